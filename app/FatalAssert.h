@@ -1,0 +1,35 @@
+#pragma once
+// Reporting: internal failures (FatalAssert), diagnostics (DebugOut) and the
+// program's message boxes with its own kinds and answer codes.
+
+enum MessageKind {
+    MessageYesNo = 0,
+    MessageYesNoCancel = 1,
+    MessageOk = 2,
+    MessageOkCancel = 3,
+};
+
+enum MessageResult {
+    ResultOther = -1,
+    ResultAbort = 0,
+    ResultCancel = 1,
+    ResultNo = 2,
+    ResultOk = 3,
+    ResultRetry = 4,
+    ResultYes = 5,
+};
+
+// Reports a serious error when the condition is false and offers to quit.
+// After the user declines once, later failures of the run pass silently.
+void FatalAssert(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// True once a failure has been reported during this run (for tests).
+bool FatalAssertReported();
+// Clears the reported flag; only tests call this.
+void ResetFatalAssertForTests();
+// Number of failures that reached FatalAssert with a false condition (for tests).
+int FatalAssertFailureCount();
+
+void DebugOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+MessageResult ShowMessageBox(const char* caption, const char* text, MessageKind kind);

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the unit tests: temporary folders and whole-file reads and writes.
+#include <string>
+
+// A fresh directory under /tmp, removed with its contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path + "/" + name.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool PathExists(const std::string& path);
+
+// The scratch config home that the test main set up for this process.
+std::string TestConfigHome();
