@@ -15,6 +15,7 @@ const int kCancel = 1, kNo = 2, kOk = 3, kYes = 5, kOther = -1;
 
 std::mutex g_answersLock;
 size_t g_answerPosition = 0;
+std::string g_answersSeen;  // the variable's value that g_answerPosition walks
 SDL_Window* g_owner = nullptr;
 
 int EscapeAnswer(int kind)
@@ -35,6 +36,10 @@ bool NextScriptedAnswer(int kind, int* answer)
         return false;
     std::lock_guard<std::mutex> hold(g_answersLock);
     std::string all(answers);
+    if (all != g_answersSeen) {
+        g_answersSeen = all;
+        g_answerPosition = 0;
+    }
     while (g_answerPosition < all.size() && (all[g_answerPosition] == ',' || all[g_answerPosition] == ' '))
         ++g_answerPosition;
     if (g_answerPosition >= all.size()) {
