@@ -1,0 +1,19 @@
+#pragma once
+// A mutual-exclusion lock that records the name of the code holding it, for
+// debugging. Ready from construction.
+#include <atomic>
+#include <mutex>
+
+class NamedLock {
+public:
+    // Waits for the lock, then records holderName (a constant string).
+    void Enter(const char* holderName);
+    void Leave();
+
+    // The holder named by the last Enter, or null when the lock is free.
+    const char* GetHolder() const { return m_holder.load(std::memory_order_relaxed); }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<const char*> m_holder{nullptr};
+};

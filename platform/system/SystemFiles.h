@@ -1,0 +1,43 @@
+#pragma once
+// The file-system calls of the system layer (POSIX). Paths are "/" separated.
+// Nothing here reports to the user: every call answers success or failure.
+#include <cstdint>
+#include <cstdio>
+
+struct SystemFileStatus {
+    bool isDirectory;
+    int64_t size;
+    int64_t modTime;  // seconds since the epoch
+};
+
+// stat() of the path, following symbolic links.
+bool SystemStat(const char* path, SystemFileStatus* status);
+bool SystemPathExists(const char* path);
+// The user may write the path (access with W_OK).
+bool SystemMayWrite(const char* path);
+// The user may read the path (access with R_OK).
+bool SystemMayRead(const char* path);
+bool SystemUnlink(const char* path);
+bool SystemRename(const char* from, const char* to);
+// mkdir with the usual 0777 less the umask; false when it fails for any reason.
+bool SystemMakeDirectory(const char* path);
+bool SystemGetCwd(char* buffer, int size);
+bool SystemChDir(const char* path);
+// fflush, then fsync of the file's descriptor.
+bool SystemFlushFile(FILE* file);
+
+// One entry of a directory: its name, whether it is a directory (a link counts
+// as what it points to) and whether it is a symbolic link.
+typedef void (*SystemDirectoryVisitor)(void* context, const char* name, bool isDirectory,
+                                       bool isLink);
+
+enum SystemListResult {
+    SystemListOk,
+    SystemListNotFound,
+    SystemListFailed,
+};
+
+// Calls visit for every entry of the directory except "." and "..", in the order
+// the system returns them. On SystemListFailed, error receives the system's text.
+SystemListResult SystemListDirectory(const char* path, SystemDirectoryVisitor visit,
+                                     void* context, char* error, int errorSize);

@@ -1,0 +1,49 @@
+#include "platform/system/SystemThreads.h"
+
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+struct ThreadStart {
+    void (*procedure)(void*);
+    void* parameter;
+};
+
+void* RunThread(void* start)
+{
+    ThreadStart run = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    run.procedure(run.parameter);
+    return nullptr;
+}
+}
+
+// pthread_create rather than std::thread: it answers failure as a code, where
+// std::thread would throw.
+bool SystemStartThread(void (*procedure)(void*), void* parameter)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto* start = new ThreadStart{procedure, parameter};
+    pthread_t thread;
+    bool started = pthread_create(&thread, &attributes, RunThread, start) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started)
+        delete start;
+    return started;
+}
+
+void SystemSleepMilliseconds(int milliseconds)
+{
+    timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+int SystemProcessId()
+{
+    return static_cast<int>(getpid());
+}

@@ -1,0 +1,185 @@
+#include "app/Hashtable.h"
+#include "app/SortedHashtable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A value that counts its own destruction.
+struct Counted {
+    explicit Counted(int* deaths) : m_deaths(deaths) {}
+    ~Counted() { ++*m_deaths; }
+    int* m_deaths;
+};
+
+std::string KeyOf(int i)
+{
+    return "Key" + std::to_string(i * 7919 % 10007);
+}
+
+template <typename Table>
+std::vector<std::string> KeysInChainOrder(const Table& table)
+{
+    std::vector<std::string> keys;
+    for (int slot = table.FirstSlot(); slot != -1; slot = table.NextSlot(slot))
+        keys.push_back(table.GetKey(slot));
+    return keys;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b)
+{
+    return CompareNoCase(a.c_str(), b.c_str()) < 0;
+}
+
+}  // namespace
+
+TEST(Hashtable, DoublesAtTheThirdEntryOfANewTable)
+{
+    Hashtable<int*> table;
+    int values[3] = {};
+    EXPECT_EQ(table.Capacity(), 4);
+    table.PutData("one", &values[0]);
+    table.PutData("two", &values[1]);
+    EXPECT_EQ(table.Capacity(), 4);
+    table.PutData("three", &values[2]);
+    EXPECT_EQ(table.Capacity(), 8);
+    EXPECT_EQ(table.Size(), 3);
+    EXPECT_EQ(table.GetData(table.GetIndex("one")), &values[0]);
+    EXPECT_EQ(table.GetData(table.GetIndex("two")), &values[1]);
+    EXPECT_EQ(table.GetData(table.GetIndex("three")), &values[2]);
+}
+
+TEST(Hashtable, LookupsStayRightAfterManyGrowths)
+{
+    const int count = 1000;
+    std::vector<int> values(count);
+    Hashtable<int*> table;
+    for (int i = 0; i < count; ++i)
+        table.PutData(KeyOf(i).c_str(), &values[i]);
+    EXPECT_EQ(table.Size(), count);
+    EXPECT_EQ(table.Capacity(), 2048);  // never more than half full
+    for (int i = 0; i < count; ++i) {
+        int slot = table.GetIndex(KeyOf(i).c_str());
+        ASSERT_GE(slot, 0) << KeyOf(i);
+        EXPECT_EQ(table.GetData(slot), &values[i]) << KeyOf(i);
+        EXPECT_STREQ(table.GetKey(slot), KeyOf(i).c_str());
+    }
+    EXPECT_EQ(table.GetIndex("Key10008"), -1);
+    EXPECT_EQ(table.GetIndex(""), -1);
+}
+
+TEST(Hashtable, KeysAreFoundIgnoringCase)
+{
+    Hashtable<int*> table;
+    int tab = 0, font = 0;
+    int tabSlot = table.PutData("TabSize", &tab);
+    table.PutData("MainFontName", &font);
+    EXPECT_EQ(table.GetIndex("tabsize"), tabSlot);
+    EXPECT_EQ(table.GetIndex("TABSIZE"), tabSlot);
+    EXPECT_EQ(table.GetData(table.GetIndex("mainFONTname")), &font);
+    EXPECT_EQ(table.GetIndex("TabSiz"), -1);
+    EXPECT_EQ(Hashtable<int*>::HashKey("TabSize"), Hashtable<int*>::HashKey("tABsIZE"));
+}
+
+TEST(Hashtable, HashPairsCharactersAndKeepsSixteenBits)
+{
+    struct Case {
+        const char* key;
+        unsigned hash;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"a", 0x41},          // an odd character adds itself, case bit cleared
+        {"ab", 0xFFFE},       // 0x41 - 0x42 - 1 wraps below zero
+        {"abc", 0x41},        // 0xFFFE + 0x43 keeps its low 16 bits
+        {"ba", 0},            // 0x42 - 0x41 - 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Hashtable<int*>::HashKey(c.key), c.hash) << c.key;
+}
+
+TEST(Hashtable, EqualKeyAddedLaterIsNotTheOneFound)
+{
+    Hashtable<int*> table;
+    int first = 0, second = 0;
+    int firstSlot = table.PutData("Name", &first);
+    int secondSlot = table.PutData("NAME", &second);
+    EXPECT_NE(firstSlot, secondSlot);
+    EXPECT_EQ(table.GetIndex("name"), firstSlot);
+    EXPECT_EQ(table.Size(), 2);
+}
+
+TEST(Hashtable, EmptyKeepsCapacityAndEmptyAndDeleteDestroysValues)
+{
+    int deaths = 0;
+    Hashtable<Counted*> table;
+    for (int i = 0; i < 5; ++i)
+        table.PutData(KeyOf(i).c_str(), new Counted(&deaths));
+    int capacity = table.Capacity();
+    table.EmptyAndDelete();
+    EXPECT_EQ(deaths, 5);
+    EXPECT_EQ(table.Size(), 0);
+    EXPECT_EQ(table.Capacity(), capacity);
+    EXPECT_EQ(table.GetIndex(KeyOf(0).c_str()), -1);
+
+    Counted kept(&deaths);
+    table.PutData("kept", &kept);
+    table.Empty();
+    EXPECT_EQ(deaths, 5);  // Empty leaves the values alone
+    EXPECT_EQ(table.GetIndex("kept"), -1);
+}
+
+TEST(Hashtable, GrowingPast65536SlotsIsReportedAndStillWorks)
+{
+    ResetFatalAssertForTests();
+    Hashtable<int*> table;
+    int value = 0;
+    const int count = 32769;  // the entry that doubles 65536 slots
+    for (int i = 0; i < count; ++i)
+        table.PutData(("k" + std::to_string(i)).c_str(), &value);
+    EXPECT_EQ(FatalAssertFailureCount(), 1);
+    EXPECT_EQ(table.Capacity(), 131072);
+    EXPECT_GE(table.GetIndex("k0"), 0);
+    EXPECT_GE(table.GetIndex("k32768"), 0);
+    ResetFatalAssertForTests();
+}
+
+TEST(SortedHashtable, ChainListsKeysInOrderIgnoringCaseAcrossGrowths)
+{
+    SortedHashtable<int*> table;
+    std::vector<std::string> keys = {"sleep", "Render", "flip", "Zeta", "alpha", "Beta", "gamma",
+                                     "DocView", "delta", "Text", "input", "Menu", "eta", "Kappa"};
+    std::vector<int> values(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        table.PutData(keys[i].c_str(), &values[i]);
+    EXPECT_EQ(table.Capacity(), 32);  // grew three times on the way
+
+    std::vector<std::string> expected = keys;
+    std::sort(expected.begin(), expected.end(), LessNoCase);
+    EXPECT_EQ(KeysInChainOrder(table), expected);
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(table.GetData(table.GetIndex(keys[i].c_str())), &values[i]) << keys[i];
+}
+
+TEST(SortedHashtable, ManyKeysStayOrderedAndEmptyClearsTheChain)
+{
+    SortedHashtable<int*> table;
+    int value = 0;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+        keys.push_back(KeyOf(i));
+        table.PutData(keys.back().c_str(), &value);
+    }
+    std::sort(keys.begin(), keys.end(), LessNoCase);
+    EXPECT_EQ(KeysInChainOrder(table), keys);
+
+    table.Empty();
+    EXPECT_EQ(table.FirstSlot(), -1);
+    table.PutData("b", &value);
+    table.PutData("A", &value);
+    EXPECT_EQ(KeysInChainOrder(table), (std::vector<std::string>{"A", "b"}));
+}
