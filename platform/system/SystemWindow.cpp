@@ -1,0 +1,360 @@
+#include "platform/system/SystemWindow.h"
+
+#include "platform/system/SystemKeys.h"
+#include "platform/system/SystemMessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+SDL_Window* g_window = nullptr;
+SDL_Cursor* g_cursors[4] = {};
+
+struct QueuedMessage {
+    WindowMessage message;
+    std::string text;
+};
+std::deque<QueuedMessage> g_queue;
+// Holds the text of the message last handed out, valid until the next poll.
+std::string g_currentText;
+
+void Queue(WindowMessageType type, int code = 0, int x = 0, int y = 0, const char* text = nullptr)
+{
+    QueuedMessage queued;
+    queued.message.type = type;
+    queued.message.code = code;
+    queued.message.x = x;
+    queued.message.y = y;
+    queued.message.altHeld = (SDL_GetModState() & KMOD_ALT) != 0;
+    if (text)
+        queued.text = text;
+    g_queue.push_back(queued);
+}
+
+// The control character that a key-down types, as the Windows message loop makes it; 0 for none.
+int ControlCharacterOfKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
+    }
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key)
+{
+    int code = SystemVirtualKey(key.keysym.sym, key.keysym.scancode);
+    if (code == 0)
+        return;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    bool system = alt || code == 121;  // F10 is a system key, as on Windows
+    if (key.type == SDL_KEYUP) {
+        Queue(system ? WindowMessageType::SysKeyUp : WindowMessageType::KeyUp, code);
+        return;
+    }
+    Queue(system ? WindowMessageType::SysKeyDown : WindowMessageType::KeyDown, code);
+    if (int ch = ControlCharacterOfKey(key.keysym.sym))
+        Queue(system ? WindowMessageType::SysChar : WindowMessageType::Char, ch);
+}
+
+void TranslateText(const char* text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        Queue(WindowMessageType::Char, *p);
+}
+
+int ButtonOf(Uint8 sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return MouseLeft;
+    case SDL_BUTTON_MIDDLE: return MouseMiddle;
+    case SDL_BUTTON_RIGHT: return MouseRight;
+    default: return -1;
+    }
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Queue(WindowMessageType::SetFocus); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: Queue(WindowMessageType::KillFocus); break;
+    case SDL_WINDOWEVENT_CLOSE: Queue(WindowMessageType::Close); break;
+    case SDL_WINDOWEVENT_MOVED: Queue(WindowMessageType::Move, 0, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: Queue(WindowMessageType::Size, 0, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: Queue(WindowMessageType::Maximised); break;
+    case SDL_WINDOWEVENT_RESTORED: Queue(WindowMessageType::Restored); break;
+    case SDL_WINDOWEVENT_LEAVE:
+        // Leaving the window with no button held means crossing its frame; while
+        // a button is held the mouse is captured and keeps reporting positions.
+        if (SDL_GetMouseState(nullptr, nullptr) == 0)
+            Queue(WindowMessageType::NcMouseMove);
+        break;
+    default: break;
+    }
+}
+
+void Translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT: Queue(WindowMessageType::Close); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(event.key); break;
+    case SDL_TEXTINPUT: TranslateText(event.text.text); break;
+    case SDL_MOUSEMOTION:
+        Queue(WindowMessageType::MouseMove, 0, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int button = ButtonOf(event.button.button);
+        if (button >= 0)
+            Queue(event.type == SDL_MOUSEBUTTONDOWN ? WindowMessageType::ButtonDown
+                                                     : WindowMessageType::ButtonUp,
+                  button, event.button.x, event.button.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (notches)
+            Queue(WindowMessageType::MouseWheel, notches * 120);
+        break;
+    }
+    case SDL_DROPFILE:
+        if (event.drop.file) {
+            Queue(WindowMessageType::DropFile, 0, 0, 0, event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool SystemVideoInit()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // The X11 class of the window (WM_CLASS), read by SDL when it creates the window.
+    setenv("SDL_VIDEO_X11_WMCLASS", "Vellix", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "Vellix: SDL video could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    // SDL falls back to a driver without a screen when no display answers; the
+    // program runs that way only when asked to, not invisibly by accident.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    bool headless = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (headless && !(asked && strcmp(asked, driver) == 0)) {
+        fprintf(stderr, "Vellix: no display to show the window on (SDL_VIDEODRIVER=offscreen runs without one)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+SystemRect SystemDesktopRect()
+{
+    SystemRect rect;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0) {
+        rect.x = bounds.x;
+        rect.y = bounds.y;
+        rect.width = bounds.w;
+        rect.height = bounds.h;
+    } else {
+        rect.width = 1024;
+        rect.height = 768;
+    }
+    return rect;
+}
+
+bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
+{
+    if (!SystemVideoInit())
+        return false;
+    if (g_window) {
+        SystemSetMessageBoxOwner(nullptr);
+        SDL_DestroyWindow(g_window);
+    }
+    g_window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!g_window) {
+        fprintf(stderr, "Vellix: the window could not be created: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    SystemSetMessageBoxOwner(g_window);
+    return true;
+}
+
+bool SystemHasWindow()
+{
+    return g_window != nullptr;
+}
+
+void SystemShowWindow()
+{
+    if (g_window)
+        SDL_ShowWindow(g_window);
+}
+
+void SystemSetWindowIcon(const uint32_t* pixels, int width, int height)
+{
+    if (!g_window)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                           32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(g_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
+{
+    if (!g_window)
+        return;
+    SDL_Surface* target = SDL_GetWindowSurface(g_window);
+    if (!target)
+        return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                             32, pitch * 4, SDL_PIXELFORMAT_RGB888);
+    if (!source)
+        return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect area{0, 0, width, height};
+    SDL_BlitSurface(source, &area, target, &area);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(g_window);
+}
+
+bool SystemPollMessage(WindowMessage* message)
+{
+    SDL_Event event;
+    while (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event))
+        Translate(event);
+    if (g_queue.empty())
+        return false;
+    g_currentText = g_queue.front().text;
+    *message = g_queue.front().message;
+    message->text = g_queue.front().message.type == WindowMessageType::DropFile ? g_currentText.c_str() : nullptr;
+    g_queue.pop_front();
+    return true;
+}
+
+void SystemWaitForEvent(int milliseconds)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+    else
+        SDL_Delay(milliseconds);
+}
+
+void SystemSetWindowTitle(const char* title)
+{
+    if (g_window)
+        SDL_SetWindowTitle(g_window, title);
+}
+
+void SystemMaximiseWindow(bool maximise)
+{
+    if (!g_window)
+        return;
+    if (maximise)
+        SDL_MaximizeWindow(g_window);
+    else
+        SDL_RestoreWindow(g_window);
+}
+
+bool SystemIsWindowMaximised()
+{
+    return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void SystemRaiseWindow()
+{
+    if (!g_window)
+        return;
+    if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(g_window);
+    SDL_RaiseWindow(g_window);
+}
+
+void SystemGetWindowPosition(int* x, int* y)
+{
+    *x = *y = 0;
+    if (g_window)
+        SDL_GetWindowPosition(g_window, x, y);
+}
+
+void SystemGetWindowFrame(int* border, int* caption)
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (g_window && SDL_GetWindowBordersSize(g_window, &top, &left, &bottom, &right) == 0) {
+        *border = left;
+        *caption = top > left ? top - left : 0;
+        return;
+    }
+    *border = 0;
+    *caption = 0;
+}
+
+void SystemCaptureMouse(bool capture)
+{
+    if (g_window)
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void SystemGetGlobalMouse(int* x, int* y)
+{
+    SDL_GetGlobalMouseState(x, y);
+}
+
+void SystemSetCursor(int shape)
+{
+    static const SDL_SystemCursor kShapes[4] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
+                                                SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS};
+    if (shape < 0 || shape > 3 || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (!g_cursors[shape])
+        g_cursors[shape] = SDL_CreateSystemCursor(kShapes[shape]);
+    if (g_cursors[shape])
+        SDL_SetCursor(g_cursors[shape]);
+}
+
+char* SystemGetClipboardText()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText())
+        return nullptr;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return nullptr;
+    char* copy = strdup(text);
+    SDL_free(text);
+    return copy;
+}
+
+bool SystemSetClipboardText(const char* text)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    return SDL_SetClipboardText(text) == 0;
+}
+
+void* SystemWindowHandle()
+{
+    return g_window;
+}
