@@ -1,0 +1,241 @@
+#include "document/Document.h"
+
+#include "app/FatalAssert.h"
+#include "document/LineListener.h"
+#include "platform/FileUpdateWatcher.h"
+
+Document::Document()
+{
+    m_lines.PutDataAtEnd(DocumentLine::Create("", 0, 0));
+    ReadTabSize();
+}
+
+Document::~Document()
+{
+    if (m_fileDetails.GetDirectory()[0])
+        g_fileUpdateWatcher.EndWatch(m_fileDetails.GetFullPath());
+    DestroyLines();
+    m_undoRecords.EmptyAndDelete();
+}
+
+void Document::DestroyLines()
+{
+    for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next)
+        DocumentLine::Destroy(node->data);
+    m_lines.Empty();
+}
+
+UndoRecord* Document::NewUndoRecord(UndoKind kind)
+{
+    if (m_savedUndoPos > m_undoPos)
+        m_savedUndoPos = -2;
+    while (m_undoPos + 1 < m_undoRecords.Size()) {
+        int last = m_undoRecords.Size() - 1;
+        delete m_undoRecords.GetData(last);
+        m_undoRecords.RemoveData(last);
+    }
+    UndoRecord* record = new UndoRecord(kind);
+    record->m_groupStart = m_forceNewUndoRecord || !m_inUndoGroup;
+    m_undoRecords.PutDataAtEnd(record);
+    m_undoPos = m_undoRecords.Size() - 1;
+    return record;
+}
+
+UndoRecord* Document::ContinuableRecord(UndoKind kind)
+{
+    if (m_undoPos < 0 || m_undoPos != m_undoRecords.Size() - 1 || m_forceNewUndoRecord)
+        return nullptr;
+    UndoRecord* record = m_undoRecords.GetData(m_undoPos);
+    return record->m_kind == kind ? record : nullptr;
+}
+
+void Document::Insert(int x, int y, char ch)
+{
+    FatalAssert(y >= 0 && y < m_lines.Size(), "Document::Insert called with invalid 'y' argument");
+    FatalAssert(x >= 0, "Document::Insert specified column < 0");
+    if (y < 0 || y >= m_lines.Size() || x < 0)
+        return;
+    FatalAssert(x <= Line(y)->length, "Document::Insert specified column beyond end of line");
+    if (x > Line(y)->length)
+        return;
+
+    UndoRecord* record = ContinuableRecord(UndoKind::Insert);
+    if (!record || record->m_x != x - 1 || record->m_y != y) {
+        record = NewUndoRecord(UndoKind::Insert);
+        m_forceNewUndoRecord = false;
+    }
+    record->m_text.PushBack(ch);
+    record->m_x = x;
+    record->m_y = y;
+    InsertNoUndo(x, y, ch);
+}
+
+void Document::InsertNoUndo(int x, int y, char ch)
+{
+    DocumentLine* line = Line(y);
+    if (ch == '\n' || ch == '\r') {
+        int restLength = line->length - x;
+        m_lines.PutDataAtIndex(DocumentLine::Create(line->Text() + x, restLength, restLength), y + 1);
+        line->RemoveBytes(x, restLength);
+        NotifyLineInserted(GetPath(), y);
+        return;
+    }
+    InsertByteNoUndo(x, y, ch);
+}
+
+void Document::InsertByteNoUndo(int x, int y, char ch)
+{
+    SetLine(y, DocumentLine::InsertBytes(Line(y), x, &ch, 1));
+}
+
+char Document::DeleteNoUndo(int x, int y)
+{
+    FatalAssert(x >= 0, "Document::DeleteNoUndo called with negative idx");
+    if (x < 0 || y < 0 || y >= m_lines.Size())
+        return 0;
+    DocumentLine* line = Line(y);
+    if (x >= line->length) {
+        if (x > line->length || y + 1 >= m_lines.Size())
+            return 0;
+        DocumentLine* next = Line(y + 1);
+        SetLine(y, DocumentLine::InsertBytes(line, line->length, next->Text(), next->length));
+        DocumentLine::Destroy(next);
+        m_lines.RemoveData(y + 1);
+        NotifyLineRemoved(GetPath(), y);
+        return '\r';
+    }
+    char ch = line->Text()[x];
+    line->RemoveBytes(x, 1);
+    return ch;
+}
+
+void Document::Delete(int x, int y)
+{
+    FatalAssert(x >= -1, "Document::Delete specified column < -1");
+    bool lineExists = y >= 0 && y < m_lines.Size();
+    FatalAssert(!lineExists || x <= Line(y)->length,
+                "Document::Delete specified column beyond end of line");
+    if (x < -1 || !lineExists || x > Line(y)->length)
+        return;
+    // Nothing to delete at the end of the text. A NUL byte inside a line is a
+    // character like any other, so the deleted byte itself cannot tell.
+    if (x == Line(y)->length && y + 1 == m_lines.Size())
+        return;
+    // A joined line break is recorded as LF, which never occurs inside a line,
+    // so that a CR byte kept inside a line is put back as a byte, not a break.
+    bool join = x == Line(y)->length;
+    char ch = DeleteNoUndo(x, y);
+    if (x < 0)
+        return;
+    if (join)
+        ch = '\n';
+
+    UndoRecord* record = ContinuableRecord(UndoKind::Delete);
+    if (!record || record->m_y != y || (record->m_x != x && record->m_x != x + 1)) {
+        record = NewUndoRecord(UndoKind::Delete);
+        m_forceNewUndoRecord = false;
+    }
+    if (x == record->m_x)
+        record->m_text.PushFront(ch);
+    else
+        record->m_text.PushBack(ch);
+    record->m_x = x;
+    record->m_y = y;
+}
+
+void Document::BeginUndoGroup()
+{
+    m_forceNewUndoRecord = true;
+    m_inUndoGroup = true;
+}
+
+void Document::EndUndoGroup()
+{
+    m_inUndoGroup = false;
+    m_forceNewUndoRecord = true;
+}
+
+bool Document::Undo(int* x, int* y)
+{
+    if (m_undoPos < 0)
+        return false;
+    for (;;) {
+        UndoRecord* record = m_undoRecords.GetData(m_undoPos);
+        --m_undoPos;
+        if (record->m_kind == UndoKind::LineEnding)
+            m_lineEnding = static_cast<LineEnding>(record->m_x);
+        else
+            UndoRecordText(record, x, y);
+        if (record->m_groupStart || m_undoPos < 0)
+            return true;
+    }
+}
+
+void Document::UndoRecordText(UndoRecord* record, int* x, int* y)
+{
+    int length = record->m_text.Length();
+    if (record->m_kind == UndoKind::Delete) {
+        for (int i = 0; i < length; ++i) {
+            char ch = record->m_text.At(i);
+            if (ch == '\n')
+                InsertNoUndo(record->m_x, record->m_y, ch);
+            else
+                InsertByteNoUndo(record->m_x, record->m_y, ch);
+        }
+        *x = record->m_x + length;
+        *y = record->m_y;
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (i > 0)
+            --record->m_x;
+        DeleteNoUndo(record->m_x, record->m_y);
+    }
+    *x = record->m_x;
+    *y = record->m_y;
+}
+
+bool Document::Redo(int* x, int* y)
+{
+    bool first = true;
+    while (m_undoPos < m_undoRecords.Size() - 1) {
+        ++m_undoPos;
+        UndoRecord* record = m_undoRecords.GetData(m_undoPos);
+        if (record->m_groupStart && !first) {
+            --m_undoPos;
+            return true;
+        }
+        if (record->m_kind == UndoKind::LineEnding)
+            m_lineEnding = static_cast<LineEnding>(record->m_y);
+        else
+            RedoRecordText(record, x, y);
+        first = false;
+    }
+    return !first;
+}
+
+void Document::RedoRecordText(UndoRecord* record, int* x, int* y)
+{
+    int length = record->m_text.Length();
+    if (record->m_kind == UndoKind::Delete) {
+        for (int i = 0; i < length; ++i)
+            DeleteNoUndo(record->m_x, record->m_y);
+        *x = record->m_x;
+        *y = record->m_y;
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (i > 0)
+            ++record->m_x;
+        InsertNoUndo(record->m_x, record->m_y, record->m_text.At(i));
+    }
+    char last = length ? record->m_text.At(length - 1) : 0;
+    bool lineBreak = last == '\n' || last == '\r';
+    *x = lineBreak ? 0 : record->m_x + 1;
+    *y = lineBreak ? record->m_y + 1 : record->m_y;
+}
+
+bool Document::IsModified() const
+{
+    return m_savedUndoPos == -2 || m_savedUndoPos != m_undoPos;
+}

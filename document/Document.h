@@ -1,0 +1,200 @@
+#pragma once
+// The text of one open file as a list of lines, with the cursor, the selection,
+// the undo history and the per-document editing settings. Every change to the
+// text goes through Insert and Delete, which record what they did for undo.
+//
+// Positions are (x, y): y the line index, x a byte index into the line from 0 up
+// to and including its length. Characters are UTF-8 sequences; cursor moves and
+// columns step over whole sequences, and a byte that starts no valid sequence
+// counts as one character.
+#include "app/LinkedList.h"
+#include "document/DocumentLine.h"
+#include "document/UndoRecord.h"
+#include "platform/FileDetails.h"
+
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 8
+#endif
+#include <pcre2.h>
+#include <cstdio>
+
+class DocView;
+struct LoadedLineEnds;
+class HighlighterLanguage;
+
+enum class LineEnding {
+    Unix = 0,  // LF
+    Dos = 1,   // CR LF
+};
+
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Lines: bytes without line breaks, possibly with NULs inside; each is followed by a NUL.
+    int GetLineCount() { return m_lines.Size(); }
+    const char* GetLine(int y) { return Line(y)->Text(); }
+    int GetLineLength(int y) { return Line(y)->length; }
+
+    // Primitives with and without undo recording.
+    void Insert(int x, int y, char ch);
+    void Delete(int x, int y);
+    void InsertNoUndo(int x, int y, char ch);
+    char DeleteNoUndo(int x, int y);
+
+    void BeginUndoGroup();
+    void EndUndoGroup();
+    // Undo and redo one step; *x and *y receive the resulting position, left
+    // unchanged when the step only changed the line ending.
+    bool Undo(int* x, int* y);
+    bool Redo(int* x, int* y);
+    bool IsModified() const;
+
+    char CharAt(int x, int y);
+    void ClampPosition(int* x, int* y);
+
+    void SetCursor(int x, int y, bool select);
+    bool CursorLeft(bool select);
+    bool CursorRight(bool select);
+    void CursorWordLeft(bool select);
+    void CursorWordRight(bool select);
+    void CursorUp(bool select);
+    void CursorDown(bool select);
+    void CursorHome(bool select);
+    void CursorEnd(bool select);
+    void CursorTop(bool select);
+    void CursorBottom(bool select);
+    void SelectAll();
+
+    int VisualColumn(int x, int y);
+    int ColumnToIndex(int column, int y);
+    // Characters before index x of line y (x itself for ASCII text).
+    int CharacterColumn(int x, int y);
+    // Byte index of character number `column` of line y, or its length when shorter.
+    int IndexOfCharacter(int column, int y);
+
+    // Normalised corners; in column mode x1 and x2 are the block's left and right
+    // character columns (IndexOfCharacter turns them into indices on each line).
+    bool GetSelection(int* x1, int* y1, int* x2, int* y2);
+    int GetSelectionLength();
+    char* GetSelectionBlock();
+    // Heap copy of the range, lines concatenated without separator; *length
+    // (optional) receives its byte count. Empty for an invalid range.
+    char* GetText(int x1, int y1, int x2, int y2, int* length = nullptr);
+
+    int WordStart(int x, int y);
+    int WordEnd(int x, int y);
+    // Heap copy of the word at the position; empty when not on a word character.
+    char* GetWordAt(int x, int y);
+
+    // One match of a compiled pattern in one line; ovector as for pcre_exec
+    // (pairs of ints, ovectorSize a multiple of 3). The result is the match's
+    // count of pairs, 0 when the ovector is too small, -1 when nothing matched.
+    int FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector,
+                   int ovectorSize);
+    int FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector,
+                       int ovectorSize, int* lineFound);
+    bool FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY);
+
+    // Files.
+    bool Load(const char* path);
+    bool Write();
+    bool Save();
+    void SetPath(const char* path);
+    bool HasChangedOnDisk();
+    void ConvertLineEnding(LineEnding mode);
+    void ReadTabSize();
+    bool GetTabsAsSpaces();
+    bool SetHighlighter(const char* name);
+    const char* GetPath() const { return m_fileDetails.GetFullPath(); }
+
+    // Editing commands.
+    void HandleTyping();
+    void HandleTypedText(const char* text, int length);
+    void InsertText(const char* text);
+    void DeleteSelection();
+    void Copy();
+    void Cut();
+    void Paste();
+    void Replace(const char* text);
+    void IndentBlock();
+    void UnindentBlock();
+    void ToggleComment();
+    void GotoLine(const char* text);
+    void GotoBookmark();
+    void Print();
+    // Null for an unknown command, the shared "nothing", or a heap string for the caller.
+    char* HandleCommand(const char* command, const char* args);
+    // The "Undo" and "Redo" commands: the step, then the cursor to its position.
+    void UndoOrRedoCommand(bool redo);
+
+    LinkedList<DocumentLine*> m_lines;
+    bool m_declinedSave = false;
+    FileDetails m_fileDetails;
+    LineEnding m_lineEnding = LineEnding::Unix;
+    FileTime m_modTime = 0;
+    bool m_forceNewUndoRecord = true;
+    bool m_inUndoGroup = false;
+    LinkedList<UndoRecord*> m_undoRecords;
+    int m_undoPos = -1;
+    int m_savedUndoPos = -1;
+    DocView* m_view = nullptr;
+    int m_stickyColumn = -1;
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+    bool m_overwrite = false;
+    bool m_columnMode = false;
+    bool m_selecting = false;
+    int m_anchorX = 0;
+    int m_anchorY = 0;
+    int m_tabSize = 4;
+    HighlighterLanguage* m_language = nullptr;
+
+private:
+    DocumentLine* Line(int y) { return m_lines.GetData(y); }
+    // GetSelection with the column-mode block corners turned into byte indices.
+    bool GetSelectionStream(int* x1, int* y1, int* x2, int* y2);
+    void SetLine(int y, DocumentLine* line) { m_lines.GetItem(y)->data = line; }
+    void DestroyLines();
+    // Inserts the byte into the line without splitting it, whatever it is.
+    void InsertByteNoUndo(int x, int y, char ch);
+    UndoRecord* NewUndoRecord(UndoKind kind);
+    // The record at m_undoPos when it is the last one and may be continued.
+    UndoRecord* ContinuableRecord(UndoKind kind);
+    void UndoRecordText(UndoRecord* record, int* x, int* y);
+    void RedoRecordText(UndoRecord* record, int* x, int* y);
+    // Bytes of the character at (x, y); 0 at the end of the line.
+    int CharLengthAt(int x, int y);
+    bool IsSpaceAt(int x, int y);
+    // Takes the size; one outside 1 … 20 is reported and 4 is used instead.
+    void UseTabSize(int size);
+    // False when the file could not be read to its end.
+    bool ReadLines(FILE* file);
+    void AddLoadedLine(const char* bytes, int length, LoadedLineEnds* ends);
+    // Puts back the CR that ended each of the first `lines` lines.
+    void RestoreCarriageReturns(int lines);
+    bool DiffersFromLoadedTime(FileTime time) const;
+    void ChooseLanguage(const char* path);
+    void ShowSaveError();
+    // Inserts the character with undo and moves the cursor after it.
+    void InsertAtCursor(char ch);
+    // Deletes the character (whole UTF-8 sequence) at the cursor with undo.
+    void DeleteCharAtCursor();
+    void BackspaceAtCursor();
+    void InsertTextInColumns(const char* text);
+    void DeleteSelectedBlock(int x1, int y1, int x2, int y2);
+    // Last line of the selected line range: y2, or y2 - 1 when x2 is 0.
+    static int LastSelectedLine(int x2, int y2) { return x2 == 0 ? y2 - 1 : y2; }
+    void AutoIndentNewLine();
+    void TypeTab();
+    void TypeCharacter(const char* bytes, int count);
+    char* HandleCursorCommand(const char* rest, bool select);
+    char* HandleGetCommand(const char* rest);
+    char* HandleSetCommand(const char* rest, const char* args, bool select);
+};
+
+// An integer of the LocalSettings file, or the default while there is none (tests).
+int LocalSettingInt(const char* key, int defaultValue);

@@ -1,0 +1,58 @@
+#include "document/DocumentLine.h"
+
+#include "app/FatalAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+DocumentLine* DocumentLine::Create(const char* bytes, int length, int capacity)
+{
+    if (capacity < length)
+        capacity = length;
+    DocumentLine* line = static_cast<DocumentLine*>(malloc(sizeof(DocumentLine) + capacity + 1));
+    FatalAssert(line != nullptr, "DocumentLine::Create ran out of memory");
+    if (!line)
+        abort();
+    line->length = length;
+    line->capacity = capacity;
+    if (length)
+        memcpy(line->Text(), bytes, length);
+    line->Text()[length] = 0;
+    return line;
+}
+
+void DocumentLine::Destroy(DocumentLine* line)
+{
+    free(line);
+}
+
+DocumentLine* DocumentLine::Reserve(DocumentLine* line, int extra)
+{
+    if (line->length + extra <= line->capacity)
+        return line;
+    int capacity = line->length + extra;
+    capacity += capacity / 2 + 16;
+    DocumentLine* grown = static_cast<DocumentLine*>(realloc(line, sizeof(DocumentLine) + capacity + 1));
+    FatalAssert(grown != nullptr, "DocumentLine::Reserve ran out of memory");
+    if (!grown)
+        abort();
+    grown->capacity = capacity;
+    return grown;
+}
+
+DocumentLine* DocumentLine::InsertBytes(DocumentLine* line, int x, const char* bytes, int count)
+{
+    line = Reserve(line, count);
+    char* text = line->Text();
+    memmove(text + x + count, text + x, line->length - x + 1);
+    memcpy(text + x, bytes, count);
+    line->length += count;
+    return line;
+}
+
+void DocumentLine::RemoveBytes(int x, int count)
+{
+    char* text = Text();
+    memmove(text + x, text + x + count, length - x - count + 1);
+    length -= count;
+}
