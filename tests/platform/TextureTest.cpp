@@ -23,7 +23,7 @@ void PutLe(std::string& out, uint32_t value, int bytes)
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-struct BmpSpec {
+struct BmpShape {
     int width = 16;
     int height = 2;
     int bits = 24;
@@ -34,47 +34,47 @@ struct BmpSpec {
 
 // A BMP file; `pixel(x, fileRow)` gives a 0xRRGGBB colour (24 bits) or a palette index.
 template <typename PixelFn>
-std::string MakeBmp(const BmpSpec& spec, PixelFn pixel, const std::vector<uint32_t>& palette = {})
+std::string MakeBmp(const BmpShape& shape, PixelFn pixel, const std::vector<uint32_t>& palette = {})
 {
-    int headerSize = spec.oldHeader ? 12 : 40;
-    int entrySize = spec.oldHeader ? 3 : 4;
-    int rows = spec.height < 0 ? -spec.height : spec.height;
-    int rowBytes = spec.width > 0 ? ((spec.width * spec.bits + 31) / 32) * 4 : 0;
-    uint32_t offset = 14 + headerSize + spec.paletteEntries * entrySize;
+    int headerSize = shape.oldHeader ? 12 : 40;
+    int entrySize = shape.oldHeader ? 3 : 4;
+    int rows = shape.height < 0 ? -shape.height : shape.height;
+    int rowBytes = shape.width > 0 ? ((shape.width * shape.bits + 31) / 32) * 4 : 0;
+    uint32_t offset = 14 + headerSize + shape.paletteEntries * entrySize;
     std::string file = "BM";
     PutLe(file, offset + rowBytes * rows, 4);
     PutLe(file, 0, 4);
     PutLe(file, offset, 4);
     PutLe(file, headerSize, 4);
-    if (spec.oldHeader) {
-        PutLe(file, spec.width, 2);
-        PutLe(file, spec.height, 2);
+    if (shape.oldHeader) {
+        PutLe(file, shape.width, 2);
+        PutLe(file, shape.height, 2);
         PutLe(file, 1, 2);
-        PutLe(file, spec.bits, 2);
+        PutLe(file, shape.bits, 2);
     } else {
-        PutLe(file, spec.width, 4);
-        PutLe(file, static_cast<uint32_t>(spec.height), 4);
+        PutLe(file, shape.width, 4);
+        PutLe(file, static_cast<uint32_t>(shape.height), 4);
         PutLe(file, 1, 2);
-        PutLe(file, spec.bits, 2);
-        PutLe(file, spec.compression, 4);
+        PutLe(file, shape.bits, 2);
+        PutLe(file, shape.compression, 4);
         for (int i = 0; i < 5; ++i)
             PutLe(file, 0, 4);
     }
-    for (int i = 0; i < spec.paletteEntries; ++i) {
+    for (int i = 0; i < shape.paletteEntries; ++i) {
         uint32_t c = i < static_cast<int>(palette.size()) ? palette[i] : 0;
         PutLe(file, c, entrySize);  // blue, green, red (and unused)
     }
     for (int r = 0; r < rows; ++r) {
         std::string row;
-        if (spec.bits == 24) {
-            for (int x = 0; x < spec.width; ++x)
+        if (shape.bits == 24) {
+            for (int x = 0; x < shape.width; ++x)
                 PutLe(row, pixel(x, r), 3);
-        } else if (spec.bits == 8) {
-            for (int x = 0; x < spec.width; ++x)
+        } else if (shape.bits == 8) {
+            for (int x = 0; x < shape.width; ++x)
                 row += static_cast<char>(pixel(x, r));
         } else {
-            for (int x = 0; x < spec.width; x += 2)
-                row += static_cast<char>((pixel(x, r) << 4) | (x + 1 < spec.width ? pixel(x + 1, r) : 0));
+            for (int x = 0; x < shape.width; x += 2)
+                row += static_cast<char>((pixel(x, r) << 4) | (x + 1 < shape.width ? pixel(x + 1, r) : 0));
         }
         row.resize(rowBytes, '\0');
         file += row;
@@ -99,14 +99,14 @@ protected:
 
 TEST_F(BitmapTest, Decodes24BitRowsBottomUpWithPadding)
 {
-    BmpSpec spec;
-    spec.width = 16;
-    spec.height = 3;
+    BmpShape shape;
+    shape.width = 16;
+    shape.height = 3;
     // File row 0 is the bottom row.
     auto colour = [](int x, int row) { return static_cast<uint32_t>((row * 80) << 16 | (x * 10) << 8 | 7); };
     Bitmap bitmap;
     const char* reason = "";
-    ASSERT_TRUE(Load(MakeBmp(spec, colour), &bitmap, &reason)) << reason;
+    ASSERT_TRUE(Load(MakeBmp(shape, colour), &bitmap, &reason)) << reason;
     EXPECT_EQ(bitmap.Width(), 16);
     EXPECT_EQ(bitmap.Height(), 3);
     EXPECT_EQ(bitmap.At(5, 2), Colour(0, 50, 7, 255));    // bottom row = file row 0
@@ -117,13 +117,13 @@ TEST_F(BitmapTest, DecodesPaletteImagesOfFourAndEightBits)
 {
     std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     for (int bits : {4, 8}) {
-        BmpSpec spec;
-        spec.bits = bits;
-        spec.height = 1;
-        spec.paletteEntries = 4;
+        BmpShape shape;
+        shape.bits = bits;
+        shape.height = 1;
+        shape.paletteEntries = 4;
         Bitmap bitmap;
         const char* reason = "";
-        ASSERT_TRUE(Load(MakeBmp(spec, [](int x, int) { return static_cast<uint32_t>(x % 4); }, palette), &bitmap,
+        ASSERT_TRUE(Load(MakeBmp(shape, [](int x, int) { return static_cast<uint32_t>(x % 4); }, palette), &bitmap,
                          &reason))
             << bits << ": " << reason;
         EXPECT_EQ(bitmap.At(1, 0), Colour(255, 0, 0, 255)) << bits;
@@ -134,7 +134,7 @@ TEST_F(BitmapTest, DecodesPaletteImagesOfFourAndEightBits)
 
 TEST_F(BitmapTest, DecodesTheOldHeaderAndTopDownRows)
 {
-    BmpSpec old;
+    BmpShape old;
     old.oldHeader = true;
     old.bits = 8;
     old.height = 1;
@@ -146,7 +146,7 @@ TEST_F(BitmapTest, DecodesTheOldHeaderAndTopDownRows)
         << reason;
     EXPECT_EQ(bitmap.At(1, 0), Colour(0x40, 0x50, 0x60, 255));
 
-    BmpSpec topDown;
+    BmpShape topDown;
     topDown.height = -2;
     ASSERT_TRUE(Load(MakeBmp(topDown, [](int, int row) { return row ? 0xFFFFFFu : 0u; }), &bitmap, &reason));
     EXPECT_EQ(bitmap.At(0, 0), Colour(0, 0, 0, 255));  // first file row is the top row
@@ -155,14 +155,14 @@ TEST_F(BitmapTest, DecodesTheOldHeaderAndTopDownRows)
 
 TEST_F(BitmapTest, AWidthThatIsNotAMultipleOf16IsReportedButDecodedRight)
 {
-    BmpSpec spec;
-    spec.width = 5;
-    spec.height = 2;
-    spec.bits = 8;
-    spec.paletteEntries = 2;
+    BmpShape shape;
+    shape.width = 5;
+    shape.height = 2;
+    shape.bits = 8;
+    shape.paletteEntries = 2;
     Bitmap bitmap;
     const char* reason = "";
-    ASSERT_TRUE(Load(MakeBmp(spec, [](int x, int row) { return static_cast<uint32_t>((x + row) & 1); },
+    ASSERT_TRUE(Load(MakeBmp(shape, [](int x, int row) { return static_cast<uint32_t>((x + row) & 1); },
                              {0x000000, 0xFFFFFF}),
                      &bitmap, &reason));
     EXPECT_EQ(FatalAssertFailureCount(), 1);
@@ -190,26 +190,26 @@ TEST_P(BadBitmapTest, IsRefusedWithAReason)
 
 std::string Good24()
 {
-    return MakeBmp(BmpSpec{}, [](int, int) { return 0x123456u; });
+    return MakeBmp(BmpShape{}, [](int, int) { return 0x123456u; });
 }
 
-std::string WithSpec(BmpSpec spec)
+std::string WithSpec(BmpShape shape)
 {
-    return MakeBmp(spec, [](int, int) { return 0u; }, {0});
+    return MakeBmp(shape, [](int, int) { return 0u; }, {0});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BadBitmapTest,
     testing::Values(BadCase{"Empty", ""}, BadCase{"CutInHeader", Good24().substr(0, 30)},
                     BadCase{"CutInPixels", Good24().substr(0, Good24().size() - 1)},
-                    BadCase{"ZeroWidth", WithSpec(BmpSpec{0, 2, 24, 0, 0, false})},
-                    BadCase{"NegativeWidth", WithSpec(BmpSpec{-16, 2, 24, 0, 0, false})},
+                    BadCase{"ZeroWidth", WithSpec(BmpShape{0, 2, 24, 0, 0, false})},
+                    BadCase{"NegativeWidth", WithSpec(BmpShape{-16, 2, 24, 0, 0, false})},
                     BadCase{"HugeHeight", Good24().replace(22, 4, std::string("\0\0\0\x40", 4))},
-                    BadCase{"ThirtyTwoBits", WithSpec(BmpSpec{16, 2, 32, 0, 0, false})},
-                    BadCase{"OneBit", WithSpec(BmpSpec{16, 2, 1, 0, 2, false})},
-                    BadCase{"Compressed", WithSpec(BmpSpec{16, 2, 8, 1, 1, false})},
+                    BadCase{"ThirtyTwoBits", WithSpec(BmpShape{16, 2, 32, 0, 0, false})},
+                    BadCase{"OneBit", WithSpec(BmpShape{16, 2, 1, 0, 2, false})},
+                    BadCase{"Compressed", WithSpec(BmpShape{16, 2, 8, 1, 1, false})},
                     BadCase{"IndexBeyondPalette",
-                            MakeBmp(BmpSpec{16, 1, 8, 0, 1, false}, [](int x, int) { return uint32_t(x); }, {0})},
+                            MakeBmp(BmpShape{16, 1, 8, 0, 1, false}, [](int x, int) { return uint32_t(x); }, {0})},
                     BadCase{"UnknownHeaderSize", Good24().replace(14, 4, std::string("\x05\0\0\0", 4))},
                     BadCase{"OffsetBeyondFile", Good24().replace(10, 4, std::string("\xff\xff\0\0", 4))}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
@@ -224,12 +224,12 @@ TEST_F(BitmapTest, AMissingFileIsRefused)
 
 TEST_F(BitmapTest, TextureLeavesTheBackgroundVisibleUnderMagenta)
 {
-    BmpSpec spec;
-    spec.height = 2;
+    BmpShape shape;
+    shape.height = 2;
     // Bottom row magenta (transparent), top row blue except for one magenta pixel.
     auto colour = [](int x, int row) { return row == 0 || x == 3 ? 0xFF00FFu : 0x0000FFu; };
     std::string path = m_dir.File("t.bmp");
-    WriteFile(path, MakeBmp(spec, colour));
+    WriteFile(path, MakeBmp(shape, colour));
     Texture texture;
     ASSERT_TRUE(texture.Initialise(path.c_str()));
 
