@@ -4,6 +4,7 @@
 #include "app/ConfigFile.h"
 #include "app/FatalAssert.h"
 #include "app/MainLoop.h"
+#include "gui/GuiManager.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileUpdateWatcher.h"
 #include "platform/Font.h"
@@ -84,12 +85,13 @@ int ApplicationMain(const char* path)
     CreateFonts();
     InitialiseTimer();
     GetProfiler().StartPeriods();
-    // GuiManager (not built yet).
+    new GuiManager;  // installs itself as g_guiManager
     // Syntax highlighter set from the data directory (not built yet).
     // BookmarksManager, then the Debugger with its BreakpointsManager (not built yet).
     g_fileUpdateWatcher.Initialise();
     // RecentFiles: load home + "/recent_files.txt" (not built yet).
-    // GuiManager: build the widget tree and find the DocViewManager (not built yet).
+    g_guiManager->BuildWidgetTree();
+    // DocViewManager: found in the widget tree (not built yet).
     // DocViewManager: reopen the previous files when "LoadPreviousFilesOnStartup" (not built yet).
     if (path)
         g_windowManager->OpenFile(path);  // the DocViewManager's OpenAndActivate once it exists

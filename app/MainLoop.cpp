@@ -1,8 +1,8 @@
 #include "app/MainLoop.h"
 
 #include "app/Clock.h"
+#include "gui/GuiManager.h"
 #include "app/InputTrace.h"
-#include "app/StartScreen.h"
 #include "platform/InputManager.h"
 #include "platform/Profiler.h"
 #include "platform/WindowManager.h"
@@ -55,16 +55,29 @@ void MainLoop::Run()
         }
         if (g_inputManager->m_closeRequest) {
             g_inputManager->m_closeRequest = 0;
-            // The GuiManager's RequestExit takes this over, letting the document
-            // manager withdraw it for unsaved documents.
-            RequestExit();
+            // The GuiManager latches it in its Advance, where the document manager
+            // may withdraw it for unsaved documents.
+            if (g_guiManager)
+                g_guiManager->RequestExit();
+            else
+                RequestExit();
         }
         Advance();
         Render();
         StepScreenshot();
         ProfileSection section("Sleep");
-        g_windowManager->WaitForMessage(1);
+        g_windowManager->WaitForMessage(IdleWaitMilliseconds());
     }
+}
+
+// One millisecond while the window repaints every frame (after activity, while
+// the left button is held). When idle, nothing changes on screen before the next
+// throttled repaint, so the wait runs up to kIdleWaitMilliseconds; any window
+// message ends it at once, so input is still taken in the next frame.
+int MainLoop::IdleWaitMilliseconds() const
+{
+    bool busy = m_renderCounter < kBusyFrames || (g_inputManager && g_inputManager->IsLeftHeld());
+    return busy ? 1 : kIdleWaitMilliseconds;
 }
 
 void MainLoop::Advance()
@@ -81,8 +94,9 @@ void MainLoop::AdvanceAt(double now)
     g_advanceTime = now - m_previousAdvanceTime;
     m_previousAdvanceTime = now;
     // KeyboardShortcutManager: turns this frame's key presses into commands (not built yet).
-    // GuiManager: lays out and advances the widget tree and latches the exit (not built yet).
-    m_exiting = m_exitRequested;
+    if (g_guiManager)
+        g_guiManager->Advance();
+    m_exiting = m_exitRequested || (g_guiManager && g_guiManager->IsExiting());
     // Debugger: polls its script functions once a second (not built yet).
     GetProfiler().Advance();
 }
@@ -125,8 +139,8 @@ void MainLoop::Render()
 
 void MainLoop::DrawFrame()
 {
-    // The GuiManager will draw the widget tree here; until then the start screen.
-    DrawStartScreen();
+    if (g_guiManager)
+        g_guiManager->Render();
 }
 
 void MainLoop::StepScreenshot()

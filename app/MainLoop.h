@@ -30,6 +30,7 @@ class MainLoop {
 public:
     static constexpr int kBusyFrames = 5;
     static constexpr float kIdleRenderInterval = 0.2f;
+    static constexpr int kIdleWaitMilliseconds = 20;
 
     MainLoop();
 
@@ -47,12 +48,15 @@ public:
     // ... and, after it, the frame count and, when it drew, the next render time.
     void FinishRenderStep(bool rendered, double afterDrawing);
 
-    // Ends the loop after the current frame. Until the GUI manager takes over the
-    // exit latch, a close request of the window ends the loop this way.
+    // Ends the loop after the current frame, past the GuiManager's exit latch (the
+    // screenshot switch, and a close request while there is no GuiManager).
     void RequestExit() { m_exitRequested = true; }
     bool IsExiting() const { return m_exiting; }
 
     int m_renderCounter = 0;
+
+    // How long the loop waits for the next window message at the end of a frame.
+    int IdleWaitMilliseconds() const;
 
 private:
     void DrawFrame();

@@ -1,0 +1,121 @@
+#pragma once
+// The widget that shows and edits one Document: it draws the visible lines with
+// syntax colours, the selection, the current line, the text cursor, the matching
+// bracket, the gutter with its marks and two scroll bars; scrolls smoothly
+// towards a target; turns mouse actions into cursor moves and selections; passes
+// typed text to the document; handles a few commands and hands the rest to the
+// document.
+#include "app/LinkedList.h"
+#include "document/DocumentLine.h"
+#include "gui/GuiWindow.h"
+
+class Colour;
+class Document;
+class HScrollBar;
+class IconButton;
+class Menu;
+class Texture;
+class VScrollBar;
+struct HighlightState;
+
+class DocView : public GuiWindow {
+public:
+    static constexpr float kMinScrollMargin = 0.035f;
+    static constexpr float kMaxScrollMargin = 0.5f;
+    // Display columns of m_expandBuffer; longer lines are drawn through a window of it.
+    static constexpr int kExpandColumns = 4096;
+
+    explicit DocView(GuiWindow* owner);
+    ~DocView() override;
+
+    bool HasFocus() override { return IsFocused(); }
+    char* HandleCommand(const char* sender, const char* command, const char* args) override;
+    void SetRect(int left, int top, int width, int height) override;
+    void Advance() override;
+    void Render() override;
+
+    // The fraction of visible lines kept between the cursor and the top or bottom, clamped into 0.035 … 0.5.
+    void SetScrollMargin(float fraction);
+
+    Document* GetDocument() { return m_document; }
+
+    Document* m_document;
+    LinkedList<DocumentLine*>* m_lines;
+    double m_blinkTime = 0.0;
+    bool m_cursorVisible = true;
+    int m_lastCursorX = 0;
+    int m_lastCursorY = 0;
+    bool m_columnModeByAlt = false;
+    Menu* m_contextMenu;
+    float m_hScrollPos = 0.0f;
+    float m_vScrollPos = 0.0f;
+    float m_hScrollTarget = 0.0f;
+    float m_vScrollTarget = 0.0f;
+    int m_maxLineWidth = 0;
+    float m_scrollMargin = kMinScrollMargin;
+    double m_lastLineChangeTime = 0.0;
+    int m_lineHeight;
+    int m_charWidth;
+    // Holds one tab-expanded line, or the expanded window of a longer line; at
+    // least kExpandColumns + 1 bytes, more when a wide view needs it for its window.
+    char* m_expandBuffer;
+    int m_expandCapacity;
+    // Null while the image "close_16x16.bmp" cannot be had (no resource manager, or the file is missing).
+    IconButton* m_closeGadget = nullptr;
+    int m_gutterWidth = 15;
+    int m_textWidth = 0;
+    HScrollBar* m_hScrollBar;
+    VScrollBar* m_vScrollBar;
+
+private:
+    // Advance, in its parts.
+    void AskForTextCursorShape();
+    bool WasCloseGadgetClicked();
+    void HandleMouse();
+    void TrackCursor();
+    void OpenContextMenuOnRequest();
+    void ScrollByWheel();
+    void SmoothScroll();
+    bool IsOverScrollBar(int x, int y) const;
+    bool IsHScrollBarShown() const { return m_textWidth < m_maxLineWidth || m_hScrollTarget > 0; }
+    bool IsOverCloseGadget(int x, int y) const;
+    int CloseGadgetLeft() const { return m_left + m_gutterWidth + m_textWidth - 20; }
+    int CloseGadgetTop() const { return m_top + 4; }
+
+    // Render, in its layers.
+    void RenderColumnGuides();
+    void RenderCurrentLine();
+    void RenderSelection();
+    void RenderStreamSelection(int x1, int y1, int x2, int y2);
+    void RenderColumnSelection(int x1, int y1, int x2, int y2);
+    void RenderText();
+    int RenderLine(int line, float x, int y, bool showTabs, bool showTrailing, HighlightState* state);
+    void RenderTabMarks(const char* text, int length, int index, int column, float x, int y, const Colour& colour);
+    void RenderTrailingMarks(const char* text, int length, int index, int column, float x, int y,
+                             const Colour& colour);
+    void RenderBracketMarker();
+    void RenderTextCursor();
+    void RenderCloseGadget();
+    void RenderGutter(bool focused);
+    void RenderGutterIcons();
+    void RenderScrollBars(bool focused);
+    void DrawBracketBar(int x, int line);
+
+    int FirstVisibleLine() const;
+    int VisibleLineCount() const;
+    float TextOriginX() const;
+    void EnsureExpandCapacity();
+
+    Texture* m_bookmarkIcon = nullptr;
+    Texture* m_breakpointIcon = nullptr;
+    Texture* m_arrowIcon = nullptr;
+};
+
+// The view's settings from the local settings, with their defaults.
+float DocViewScrollRate();
+int DocViewDisplayTabs();
+bool DocViewDisplayTrailingSpace();
+
+// The texture of "data/icons/" + name, or null when there is no resource
+// manager or the file is not there (then nothing is reported and nothing drawn).
+Texture* FindIconTexture(const char* name);

@@ -1,0 +1,77 @@
+// The gutter beside the text with its bookmark, breakpoint and debugger marks,
+// and the close gadget; their images come from the icon folder.
+#include "document/DocView.h"
+#include "document/DocViewHooks.h"
+#include "document/DocViewLayout.h"
+#include "document/Document.h"
+#include "gui/GuiManager.h"
+#include "gui/IconButton.h"
+#include "gui/ToolkitDrawing.h"
+#include "platform/Drawing.h"
+#include "platform/FileDetails.h"
+#include "platform/Profiler.h"
+#include "platform/ResourceManager.h"
+#include "platform/Texture.h"
+
+#include <cstdio>
+#include <cstring>
+
+Texture* FindIconTexture(const char* name)
+{
+    if (!g_resourceManager)
+        return nullptr;
+    char relative[256];
+    snprintf(relative, sizeof(relative), "data/icons/%s", name);
+    char full[ResourceManager::kMaxBasePath + 256];
+    snprintf(full, sizeof(full), "%s%s", g_resourceManager->GetBasePath(), relative);
+    if (!FileDetails(full).Exists())
+        return nullptr;
+    Texture* texture = g_resourceManager->GetTexture(relative);
+    return texture && texture->Width() > 0 ? texture : nullptr;
+}
+
+void DocView::RenderCloseGadget()
+{
+    ProfileSection section("CloseGadget");
+    if (!m_closeGadget)
+        return;
+    m_closeGadget->SetRect(CloseGadgetLeft(), CloseGadgetTop(), 16, 16);
+    m_closeGadget->Render();
+}
+
+void DocView::RenderGutter(bool focused)
+{
+    ProfileSection section("Gutter");
+    SetClipRect(m_left, m_top, m_width, m_height);
+    const Colour& base = focused ? g_guiManager->m_windowBackground : g_guiManager->m_widgetBackground;
+    Colour fill = BlendTowardsWhite(base, 0.09f);
+    DrawRectFilled(m_left + 1, m_top + 1, m_gutterWidth - 1, m_height - 2, fill);
+    DrawVLine(m_left + m_gutterWidth, m_top + 1, m_height - 1, BlendTowardsWhite(fill, 0.15f));
+    RenderGutterIcons();
+}
+
+void DocView::RenderGutterIcons()
+{
+    const char* path = m_document->GetPath();
+    if (!path || !path[0])
+        return;
+    int first = FirstVisibleLine();
+    int last = static_cast<int>((m_height + m_vScrollPos) / m_lineHeight + 1);
+    if (last > m_document->GetLineCount() - 1)
+        last = m_document->GetLineCount() - 1;
+    for (int line = first; line <= last && g_gutterMarkSource; ++line) {
+        int y = static_cast<int>(m_top - m_vScrollPos + line * m_lineHeight);
+        if (m_bookmarkIcon && g_gutterMarkSource->CountMarks(GutterMark::Bookmark, path, line) > 0)
+            m_bookmarkIcon->Draw(m_left + 1, y);
+        if (m_breakpointIcon && g_gutterMarkSource->CountMarks(GutterMark::Breakpoint, path, line) > 0)
+            m_breakpointIcon->Draw(m_left + 2, y + 1);
+    }
+    const char* debugPath = nullptr;
+    int debugLine = -1;
+    if (g_debuggerPositionSource && g_debuggerPositionSource->GetPausedPosition(&debugPath, &debugLine) &&
+        debugPath && strcmp(debugPath, path) == 0 && debugLine >= first && debugLine <= last) {
+        int y = static_cast<int>(m_top + 1 - m_vScrollPos + debugLine * m_lineHeight);
+        if (m_arrowIcon)
+            m_arrowIcon->Draw(m_left + 2, y);
+    }
+}

@@ -1,0 +1,4 @@
+#include "document/DocViewHooks.h"
+
+GutterMarkSource* g_gutterMarkSource = nullptr;
+DebuggerPositionSource* g_debuggerPositionSource = nullptr;

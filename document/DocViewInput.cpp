@@ -1,0 +1,244 @@
+// The text view's frame: typing, mouse, cursor tracking, context menu, wheel and
+// smooth scrolling.
+#include "app/Clock.h"
+#include "app/FatalAssert.h"
+#include "app/MainLoop.h"
+#include "document/DocView.h"
+#include "document/DocViewLayout.h"
+#include "document/Document.h"
+#include "gui/GuiManager.h"
+#include "gui/HScrollBar.h"
+#include "gui/IconButton.h"
+#include "gui/Menu.h"
+#include "gui/MenuBar.h"
+#include "gui/VScrollBar.h"
+#include "platform/InputManager.h"
+#include "platform/Profiler.h"
+
+#include <cmath>
+
+namespace {
+
+const int kShiftKey = 16;
+const int kAltKey = 18;
+const int kMenuKey = 93;
+const int kBottomStrip = 10;
+const float kMarginGrowth = 0.004f;
+const float kMaxGrownMargin = 0.4f;
+const double kMarginSettleTime = 0.3;
+const double kBlinkPeriod = 0.5;
+
+GuiWindow* MouseOwner()
+{
+    return g_guiManager ? g_guiManager->m_cursorShape.m_mouseOwner : nullptr;
+}
+
+void SetMouseOwner(GuiWindow* owner)
+{
+    if (g_guiManager)
+        g_guiManager->m_cursorShape.m_mouseOwner = owner;
+}
+
+}  // namespace
+
+void DocView::Advance()
+{
+    ProfileSection section("DocView");
+    if (!g_inputManager)
+        return;
+    AskForTextCursorShape();
+    if (WasCloseGadgetClicked()) {
+        // The document manager closes its current document, which may destroy this view.
+        FreeResult(SendCommand(m_windowName, "DocViewManager", "Close", nullptr, true));
+        return;
+    }
+    if (IsFocused())
+        m_document->HandleTyping();
+    HandleMouse();
+    TrackCursor();
+    OpenContextMenuOnRequest();
+    ScrollByWheel();
+    m_vScrollTarget = ClampVerticalTarget(m_vScrollTarget, m_document->GetLineCount(), m_lineHeight);
+    SmoothScroll();
+    if (IsHScrollBarShown())
+        m_hScrollBar->Advance();
+    m_vScrollBar->Advance();
+}
+
+bool DocView::IsOverScrollBar(int x, int y) const
+{
+    return (IsHScrollBarShown() && m_hScrollBar->ContainsPoint(x, y)) || m_vScrollBar->ContainsPoint(x, y);
+}
+
+bool DocView::IsOverCloseGadget(int x, int y) const
+{
+    return x >= CloseGadgetLeft() && x < CloseGadgetLeft() + 16 && y >= CloseGadgetTop() &&
+           y < CloseGadgetTop() + 16;
+}
+
+void DocView::AskForTextCursorShape()
+{
+    const InputManager& input = *g_inputManager;
+    int x = input.m_mouseX;
+    int y = input.m_mouseY;
+    if (!g_guiManager || !ContainsPoint(x, y) || x <= m_left + m_gutterWidth || IsOverScrollBar(x, y) ||
+        IsOverCloseGadget(x, y) || MouseOwner() == this)
+        return;
+    g_guiManager->m_cursorShape.SetShape(CursorIBeam);
+}
+
+bool DocView::WasCloseGadgetClicked()
+{
+    return m_closeGadget && m_closeGadget->WasClicked();
+}
+
+void DocView::HandleMouse()
+{
+    const InputManager& input = *g_inputManager;
+    Document& document = *m_document;
+    int mouseX = input.m_mouseX;
+    int mouseY = input.m_mouseY;
+    bool inView = ContainsPoint(mouseX, mouseY);
+    bool notText = !inView || mouseY >= m_top + m_height - kBottomStrip;
+    bool inGutter = !notText && mouseX < m_left + m_gutterWidth;
+    bool overScrollBar = IsOverScrollBar(mouseX, mouseY);
+    bool shift = g_keysHeld[kShiftKey] != 0;
+
+    int px = static_cast<int>(mouseX - m_gutterWidth - m_left + m_hScrollPos);
+    float py = TextYOfMouse(mouseY, m_top, m_height, m_vScrollPos);
+    TextCell cell = CellAtPixel(px, py, m_charWidth, m_lineHeight);
+    int row = cell.row;
+    int x = document.ColumnToIndex(cell.column, row < 0 ? 0 : row);
+    document.ClampPosition(&x, &row);
+
+    GuiWindow* owner = MouseOwner();
+    bool othersHold = owner != nullptr && owner != this;
+    bool held = input.IsLeftHeld() && !othersHold;
+    bool pressed = input.m_buttonClicked[MouseLeft] && !othersHold;
+    int beforeX = document.m_cursorX;
+    int beforeY = document.m_cursorY;
+
+    if (pressed) {
+        if (inGutter) {
+            document.SetCursor(0, row, false);
+            document.SetCursor(0, row + 1, true);
+            SetMouseOwner(this);
+        } else if (!notText && !overScrollBar && owner == nullptr) {
+            if (m_columnModeByAlt) {
+                m_columnModeByAlt = false;
+                document.m_columnMode = false;
+            }
+            document.SetCursor(x, row, shift);
+            SetMouseOwner(this);
+        }
+    } else if (held && MouseOwner() == this && (x != document.m_anchorX || row != document.m_anchorY)) {
+        document.SetCursor(x, row, true);
+    }
+
+    if (!notText && !overScrollBar) {
+        if (input.m_doubleClick) {
+            int start = document.WordStart(x, row);
+            int end = document.WordEnd(x, row);
+            document.SetCursor(start, row, false);
+            if (end > start)
+                document.SetCursor(end, row, true);
+        }
+        if (pressed) {
+            if (g_keysHeld[kAltKey] && !document.m_columnMode) {
+                document.m_columnMode = true;
+                m_columnModeByAlt = true;
+            }
+            if (!document.m_selecting) {
+                document.m_anchorX = x;
+                document.m_anchorY = row;
+            }
+            if (document.m_anchorY >= document.GetLineCount())
+                document.m_anchorY = document.GetLineCount() - 1;
+        }
+    }
+
+    bool moved = document.m_cursorX != beforeX || document.m_cursorY != beforeY;
+    if (moved)
+        document.m_stickyColumn = -1;
+    if (!held && moved) {
+        if (!document.m_selecting && shift) {
+            document.m_anchorX = beforeX;
+            document.m_anchorY = beforeY;
+            document.m_selecting = true;
+        } else if (document.m_selecting && !shift) {
+            document.m_selecting = false;
+            if (m_columnModeByAlt) {
+                m_columnModeByAlt = false;
+                document.m_columnMode = false;
+            }
+        }
+    }
+}
+
+void DocView::TrackCursor()
+{
+    Document& document = *m_document;
+    double now = GetHighResTime();
+    int cursorX = document.m_cursorX;
+    int cursorY = document.m_cursorY;
+    if (cursorY != m_lastCursorY) {
+        m_lastLineChangeTime = now;
+        if (!g_inputManager->IsLeftHeld() && m_scrollMargin < kMaxGrownMargin)
+            m_scrollMargin = std::fmin(m_scrollMargin + kMarginGrowth, kMaxGrownMargin);
+    }
+    if (now - m_lastLineChangeTime > kMarginSettleTime && std::fabs(m_vScrollTarget - m_vScrollPos) < 0.02f)
+        m_scrollMargin = kMinScrollMargin;
+    if (cursorX != m_lastCursorX || cursorY != m_lastCursorY) {
+        m_blinkTime = now + kBlinkPeriod;
+        m_cursorVisible = true;
+        m_vScrollTarget = VerticalTargetForCursor(m_vScrollTarget, cursorY, m_height, m_lineHeight, m_scrollMargin);
+        int column = document.VisualColumn(cursorX, cursorY);
+        m_hScrollTarget = HorizontalTargetForCursor(m_hScrollTarget, column, m_textWidth, m_charWidth);
+    }
+    m_lastCursorX = cursorX;
+    m_lastCursorY = cursorY;
+}
+
+void DocView::OpenContextMenuOnRequest()
+{
+    const InputManager& input = *g_inputManager;
+    bool byMouse = ContainsPoint(input.m_mouseX, input.m_mouseY) && input.m_buttonReleased[MouseRight];
+    bool byKey = IsFocused() && g_keysReleased[kMenuKey];
+    if (!byMouse && !byKey)
+        return;
+    MenuBar* menuBar = g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
+    FatalAssert(menuBar != nullptr, "Menu bar does not exist");
+    if (!menuBar)
+        return;
+    int x = input.m_mouseX;
+    int y = input.m_mouseY;
+    if (!byMouse) {
+        // At the cursor's cell (its display column, so tabs and UTF-8 do not shift the menu).
+        int column = m_document->VisualColumn(m_document->m_cursorX, m_document->m_cursorY);
+        x = static_cast<int>(TextOriginX() + column * m_charWidth);
+        y = static_cast<int>(m_document->m_cursorY * m_lineHeight + m_top - m_vScrollPos);
+    }
+    m_contextMenu->SetRect(x, y, -1, -1);
+    menuBar->OpenContextMenu(m_contextMenu);
+}
+
+void DocView::ScrollByWheel()
+{
+    if (!IsFocused())
+        return;
+    int notches = g_inputManager->m_wheelDelta;
+    m_vScrollTarget -= static_cast<float>(notches * m_lineHeight * (g_keysHeld[kShiftKey] ? 10 : 5));
+}
+
+void DocView::SmoothScroll()
+{
+    float rate = DocViewScrollRate() * 6;
+    bool animating = rate >= 0.1f && (std::fabs(m_vScrollTarget - m_vScrollPos) >= 1 ||
+                                      std::fabs(m_hScrollTarget - m_hScrollPos) > 0.1f);
+    if (animating && g_advanceTime > 0.3)
+        g_advanceTime = 0.3;
+    bool moving = SmoothScrollVertical(&m_vScrollPos, m_vScrollTarget, rate, g_advanceTime);
+    moving = SmoothScrollHorizontal(&m_hScrollPos, m_hScrollTarget, rate, g_advanceTime) || moving;
+    if (moving)
+        RequestRender();
+}

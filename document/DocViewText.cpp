@@ -1,0 +1,266 @@
+// The text layer of the view: the visible lines with their syntax colours and
+// the tab and trailing-blank marks. A line whose expanded text fits the expand
+// buffer is expanded and scanned whole, as the highlighter sees it; a longer
+// line is expanded only in a window around the visible columns, so that a line
+// of any length costs one quick pass over its bytes plus work bounded by the
+// columns on screen.
+#include "document/DocView.h"
+#include "document/DocViewLayout.h"
+#include "document/Document.h"
+#include "document/HighlighterLanguage.h"
+#include "document/Utf8Text.h"
+#include "gui/GuiManager.h"
+#include "platform/Drawing.h"
+#include "platform/Font.h"
+#include "platform/Profiler.h"
+
+#include <climits>
+
+struct HighlightState {
+    bool inComment = false;
+    bool inString = false;
+};
+
+namespace {
+
+const int kMaxRun = 40;
+const Colour kMarkOffset(70, 70, 70, 0);
+
+// Draws spans of one line at their cells, leaving out what lies outside the
+// visible columns, and answers how many cells each span covers.
+class LinePainter {
+public:
+    LinePainter(Font* font, float originX, int y, int charWidth, float visibleLeft, float visibleRight)
+        : m_font(font), m_originX(originX), m_y(y), m_charWidth(charWidth), m_visibleLeft(visibleLeft),
+          m_visibleRight(visibleRight)
+    {
+    }
+
+    float CellX(int column) const { return m_originX + static_cast<float>(column) * m_charWidth; }
+
+    int DrawSpan(const char* text, int bytes, int column, const Colour& colour)
+    {
+        int cells = Utf8CharCount(text, bytes, bytes);
+        if (!m_font || cells == 0)
+            return cells;
+        // Cells at or left of one cell before the visible area are skipped.
+        int skip = 0;
+        while (skip < cells && CellX(column + skip) <= m_visibleLeft - m_charWidth)
+            ++skip;
+        int shown = 0;
+        while (skip + shown < cells && CellX(column + skip + shown) < m_visibleRight)
+            ++shown;
+        if (shown == 0)
+            return cells;
+        int start = Utf8IndexOfChar(text, bytes, skip);
+        int end = start + Utf8IndexOfChar(text + start, bytes - start, shown);
+        SetTextColour(colour);
+        m_font->DrawText(CellX(column + skip), static_cast<float>(m_y), text + start, end - start);
+        return cells;
+    }
+
+private:
+    Font* m_font;
+    float m_originX;
+    int m_y;
+    int m_charWidth;
+    float m_visibleLeft;
+    float m_visibleRight;
+};
+
+const Colour& TokenColour(const GuiManager& theme, TokenKind kind)
+{
+    if (kind == TokenKind::Keyword)
+        return theme.m_textColourKeyword;
+    return kind == TokenKind::Number ? theme.m_textColourNumber : theme.m_textColourString;
+}
+
+// Moves the block-comment state over text that the drawing did not scan.
+void ApplyBlockCommentState(const HighlighterLanguage* language, const char* text, int length, HighlightState* state)
+{
+    if (!language || length <= 0)
+        return;
+    int change = language->BlockCommentState(text, length);
+    if (change != 0)
+        state->inComment = change > 0;
+}
+
+// Colours the expanded text of one line (or of a window of it) token by token,
+// carrying the block-comment and multi-line-string states. Answers true when a
+// line comment took the rest of the line.
+bool PaintTokens(const HighlighterLanguage* language, const char* buffer, int n, int startColumn,
+                 LinePainter& painter, HighlightState* state)
+{
+    const GuiManager& theme = *g_guiManager;
+    Colour current = state->inComment ? theme.m_textColourComment : theme.m_textColourNormal;
+    int column = startColumn;
+    int runStart = 0;
+    int runColumn = 0;
+    int runCells = 0;
+    auto flushTo = [&](int end) {
+        if (runCells > 0)
+            painter.DrawSpan(buffer + runStart, end - runStart, runColumn, current);
+        runCells = 0;
+    };
+    for (int p = 0; p < n;) {
+        const SyntaxToken* token = language ? language->MatchAt(buffer, n, p) : nullptr;
+        if (token && state->inComment && token->m_kind != TokenKind::BlockCommentEnd)
+            token = nullptr;
+        if (token && state->inString && token->m_kind != TokenKind::MultilineString)
+            token = nullptr;
+        if (!token || token->m_length <= 0) {
+            if (runCells == 0) {
+                runStart = p;
+                runColumn = column;
+            }
+            p += Utf8CharLength(buffer, n, p);
+            ++column;
+            if (++runCells == kMaxRun)
+                flushTo(p);
+            continue;
+        }
+        flushTo(p);
+        int length = token->m_length < n - p ? token->m_length : n - p;
+        switch (token->m_kind) {
+        case TokenKind::LineComment:
+            painter.DrawSpan(buffer + p, n - p, column, theme.m_textColourComment);
+            return true;
+        case TokenKind::BlockCommentStart:
+            current = theme.m_textColourComment;
+            column += painter.DrawSpan(buffer + p, length, column, current);
+            state->inComment = true;
+            break;
+        case TokenKind::BlockCommentEnd:
+            column += painter.DrawSpan(buffer + p, length, column, current);
+            current = theme.m_textColourNormal;
+            state->inComment = false;
+            break;
+        case TokenKind::Keyword:
+        case TokenKind::Number:
+        case TokenKind::String:
+            column += painter.DrawSpan(buffer + p, length, column, TokenColour(theme, token->m_kind));
+            current = theme.m_textColourNormal;
+            break;
+        case TokenKind::MultilineString:
+            if (!state->inString)
+                current = theme.m_textColourString;
+            column += painter.DrawSpan(buffer + p, length, column, current);
+            if (state->inString)
+                current = theme.m_textColourNormal;
+            state->inString = !state->inString;
+            break;
+        }
+        p += length;
+    }
+    flushTo(n);
+    return false;
+}
+
+}  // namespace
+
+void DocView::RenderText()
+{
+    ProfileSection section("Text");
+    Document& document = *m_document;
+    m_maxLineWidth = 0;
+    int lineCount = document.GetLineCount();
+    int first = FirstVisibleLine();
+    int last = first + VisibleLineCount() + 1;
+    if (first > lineCount - 1)
+        first = lineCount - 1;
+    if (last > lineCount - 1)
+        last = lineCount - 1;
+    int offset = static_cast<int>(m_lineHeight * (m_vScrollPos / m_lineHeight - first));
+
+    HighlightState state;
+    if (const HighlighterLanguage* language = document.m_language) {
+        state.inComment = language->StartsInsideBlockComment(first, [&document](int line, int* length) {
+            *length = document.GetLineLength(line);
+            return document.GetLine(line);
+        });
+    }
+    int displayTabs = DocViewDisplayTabs();
+    bool showTabs = displayTabs == 2 || (displayTabs == 1 && document.GetTabsAsSpaces());
+    bool showTrailing = DocViewDisplayTrailingSpace();
+    if (g_mainFont)
+        g_mainFont->SelectInto();
+    float x = TextOriginX() + 3;
+    for (int i = first; i <= last; ++i) {
+        int width = RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing, &state);
+        if (width > m_maxLineWidth)
+            m_maxLineWidth = width;
+    }
+}
+
+int DocView::RenderLine(int line, float x, int y, bool showTabs, bool showTrailing, HighlightState* state)
+{
+    Document& document = *m_document;
+    const char* text = document.GetLine(line);
+    int length = document.GetLineLength(line);
+    int tabSize = document.m_tabSize;
+    float visibleLeft = static_cast<float>(m_left + m_gutterWidth);
+    float visibleRight = static_cast<float>(m_left + m_width);
+    int firstColumn = x < visibleLeft ? static_cast<int>((visibleLeft - x) / m_charWidth) : 0;
+    int visibleColumns = static_cast<int>((visibleRight - visibleLeft) / m_charWidth) + 2;
+    int lookBehind = (m_expandCapacity - 1) / 4 - visibleColumns;
+    LineCells cells = MeasureLineCells(text, length, tabSize, firstColumn - lookBehind);
+
+    // The whole line when it fits the buffer, else the window around the visible columns.
+    bool whole = cells.expandedBytes <= kExpandColumns;
+    int index = whole ? 0 : cells.windowIndex;
+    int column = whole ? 0 : cells.windowColumn;
+    int stopColumn = whole ? INT_MAX : firstColumn + visibleColumns;
+    int endIndex = 0;
+    int n = ExpandLineCells(text, length, tabSize, index, column, stopColumn, m_expandBuffer, m_expandCapacity,
+                            &endIndex);
+
+    Colour markColour = Colour::Add(g_guiManager->m_widgetBackground, kMarkOffset);
+    if (showTabs)
+        RenderTabMarks(text, length, index, column, x, y, markColour);
+    if (showTrailing && length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t'))
+        RenderTrailingMarks(text, length, cells.trailingIndex, cells.trailingColumn, x, y, markColour);
+
+    const HighlighterLanguage* language = document.m_language;
+    ApplyBlockCommentState(language, text, index, state);
+    LinePainter painter(g_mainFont, x, y, m_charWidth, visibleLeft, visibleRight);
+    bool lineCommented = PaintTokens(language, m_expandBuffer, n, column, painter, state);
+    if (!lineCommented)
+        ApplyBlockCommentState(language, text + endIndex, length - endIndex, state);
+    return m_charWidth * cells.displayLength;
+}
+
+void DocView::RenderTabMarks(const char* text, int length, int index, int column, float x, int y,
+                             const Colour& colour)
+{
+    float right = static_cast<float>(m_left + m_width);
+    for (int i = index; i < length;) {
+        float cellX = x + static_cast<float>(column) * m_charWidth;
+        if (cellX >= right)
+            break;
+        if (text[i] == '\t') {
+            int next = (column / m_document->m_tabSize + 1) * m_document->m_tabSize;
+            DrawHLine(static_cast<int>(cellX), y + m_lineHeight / 2 + 1, (next - column) * m_charWidth, colour);
+            column = next;
+            ++i;
+        } else {
+            i += Utf8CharLength(text, length, i);
+            ++column;
+        }
+    }
+}
+
+void DocView::RenderTrailingMarks(const char* text, int length, int index, int column, float x, int y,
+                                  const Colour& colour)
+{
+    // Each blank is marked in the middle of its last cell, so a tab's mark sits where the tab ends.
+    float right = static_cast<float>(m_left + m_width);
+    for (int i = index; i < length; ++i) {
+        int next = text[i] == '\t' ? (column / m_document->m_tabSize + 1) * m_document->m_tabSize : column + 1;
+        float markX = x + static_cast<float>(next) * m_charWidth - m_charWidth / 2 - 2;
+        if (markX >= right)
+            break;
+        if (markX >= m_left)
+            DrawRectFilled(static_cast<int>(markX), y + m_lineHeight / 2, 3, 3, colour);
+        column = next;
+    }
+}

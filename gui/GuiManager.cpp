@@ -1,0 +1,324 @@
+#include "gui/GuiManager.h"
+
+#include "app/ConfigFile.h"
+#include "app/FatalAssert.h"
+#include "app/StringHelpers.h"
+#include "gui/BlankWindow.h"
+#include "gui/CommandLine.h"
+#include "gui/ContainerHorizontal.h"
+#include "gui/ContainerTabbed.h"
+#include "gui/ContainerVertical.h"
+#include "gui/DocumentViewSource.h"
+#include "gui/ProfileWindow.h"
+#include "gui/StatusBar.h"
+#include "gui/ToolkitDrawing.h"
+#include "platform/Drawing.h"
+#include "platform/Font.h"
+#include "platform/InputManager.h"
+#include "platform/Profiler.h"
+#include "platform/Thread.h"
+#include "platform/WindowManager.h"
+
+GuiManager* g_guiManager = nullptr;
+
+namespace {
+
+const int kF6 = 117;
+const Colour kFocusFrame(255, 120, 120, 255);
+
+void ApplyCursorOnMouseMove(int, int)
+{
+    if (g_guiManager)
+        g_guiManager->m_cursorShape.Apply();
+}
+
+void ShowAboutBox(void*)
+{
+    ShowMessageBox("About Vellix", "Vellix\nA programmer's text editor.", MessageOk);
+}
+
+}  // namespace
+
+GuiManager::GuiManager()
+    : GuiWindow("GuiManager", nullptr, 20, 20)
+{
+    LoadColours();
+    g_guiManager = this;
+    g_widgetDirectory = this;
+}
+
+GuiManager::~GuiManager()
+{
+    delete m_profileWindow;
+    m_profileWindow = nullptr;
+    if (g_inputManager && g_inputManager->m_mouseMoveHook == ApplyCursorOnMouseMove)
+        g_inputManager->m_mouseMoveHook = nullptr;
+    if (g_widgetDirectory == this)
+        g_widgetDirectory = nullptr;
+    // The tree's widgets stay; the GuiManager lives as long as the program.
+    if (g_guiManager == this)
+        g_guiManager = nullptr;
+}
+
+void GuiManager::BuildWidgetTree()
+{
+    m_profileWindow = new ProfileWindow(this);
+    m_profileWindow->SetRect(300, 100, 330, 100);
+    LoadColours();
+    RegisterReceiver(this);
+    if (g_inputManager)
+        g_inputManager->m_mouseMoveHook = ApplyCursorOnMouseMove;
+
+    ContainerVertical* mainContainer = new ContainerVertical("MainContainer", this, 20, 20);
+    m_mainContainer = mainContainer;
+    if (g_windowManager)
+        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width, g_windowManager->m_height);
+
+    // Stand-in for the MenuBar: a strip of the menu bar's height that never takes the focus.
+    BlankWindow* menuBar = new BlankWindow("MenuBar", mainContainer);
+    menuBar->m_canStretch = false;
+    menuBar->m_canTakeFocus = false;
+    menuBar->m_height = (g_propFont ? g_propFont->GetHeight() : 13) + 6;
+    mainContainer->AddChild(menuBar);
+    // MenuBar: load data/config_menus.txt and the user's menus into it (not built yet).
+
+    BuildDocumentArea(mainContainer);
+    BuildOutputArea(mainContainer);
+    mainContainer->AddChild(new StatusBar(mainContainer));
+
+    if (g_backBuffer && g_windowManager) {
+        SetClipRect(0, 0, g_windowManager->m_width, g_windowManager->m_height);
+        DrawRectFilled(0, 0, g_windowManager->m_width, g_windowManager->m_height, m_frameColour);
+    }
+}
+
+void GuiManager::BuildDocumentArea(ContainerVertical* mainContainer)
+{
+    ContainerHorizontal* outer = new ContainerHorizontal("DocContainerOuter", mainContainer);
+    mainContainer->AddChild(outer);
+
+    // Stand-in for the DocViewManager (the file list beside the documents).
+    BlankWindow* docViewManager = new BlankWindow("DocViewManager", outer);
+    docViewManager->m_width = 120;
+    docViewManager->m_height = 20;
+    outer->AddChild(docViewManager);
+
+    ContainerVertical* docAndCommand = new ContainerVertical("DocAndCommandContainer", outer, 600, 20);
+    outer->AddChild(docAndCommand);
+    ContainerVertical* inner = new ContainerVertical("DocContainerInner", docAndCommand, 20, 20);
+    docAndCommand->AddChild(inner);
+
+    // Stand-in for the FindBar: fixed height, hidden at start as the real bar is.
+    BlankWindow* findBar = new BlankWindow("FindBar", inner);
+    findBar->m_canStretch = false;
+    findBar->m_height = 2 * ((g_propFont ? g_propFont->GetHeight() : 13) + 8);
+    findBar->m_hiddenState = Hidden;
+    inner->AddChild(findBar);
+    // Stand-in for the DocViewManager's own blank, shown in DocContainerInner while no
+    // document is open; the DocViewManager puts it there itself once it exists.
+    inner->AddChild(new BlankWindow("BLANK_FOR_DOCVIEW_MANAGER", inner));
+
+    docAndCommand->AddChild(new CommandLine(docAndCommand));
+}
+
+void GuiManager::BuildOutputArea(ContainerVertical* mainContainer)
+{
+    ContainerTabbed* output = new ContainerTabbed("OutputWindow", mainContainer);
+    output->m_height = 150;
+    mainContainer->AddChild(output);
+    // Stand-ins for the two results views, in tab order.
+    output->AddPage(new BlankWindow("SearchResultsView", output));
+    output->AddPage(new BlankWindow("PythonOutput", output));
+}
+
+char* GuiManager::HandleCommand(const char*, const char* command, const char*)
+{
+    if (!command)
+        return nullptr;
+    if (EqualsNoCase(command, "MoveFocusUp") && m_focus)
+        FocusIfAllowed(HitTest(m_focus->m_left + m_focus->m_width / 2, m_focus->m_top - 10));
+    else if (EqualsNoCase(command, "MoveFocusDown") && m_focus)
+        FocusIfAllowed(HitTest(m_focus->m_left + m_focus->m_width / 2, m_focus->m_top + m_focus->m_height + 10));
+    else if (EqualsNoCase(command, "MoveFocusLeft") && m_focus) {
+        GuiWindow* next = m_focus->FocusLeftOf(m_focus);
+        FocusIfAllowed(next ? next : FocusLeftOf(nullptr));
+    } else if (EqualsNoCase(command, "MoveFocusRight") && m_focus) {
+        GuiWindow* next = m_focus->FocusRightOf(m_focus);
+        FocusIfAllowed(next ? next : FocusRightOf(nullptr));
+    } else if (EqualsNoCase(command, "About"))
+        ShowAbout();
+    else if (EqualsNoCase(command, "Exit"))
+        RequestExit();
+    return nullptr;
+}
+
+void GuiManager::FocusIfAllowed(GuiWindow* widget)
+{
+    if (widget && widget->m_canTakeFocus)
+        m_focus = widget;
+}
+
+void GuiManager::ShowAbout()
+{
+    // On its own thread, so that the main loop keeps running while it is shown.
+    if (!StartThread(ShowAboutBox, nullptr))
+        ShowAboutBox(nullptr);
+}
+
+void GuiManager::SetRect(int left, int top, int width, int height)
+{
+    if (left != m_left || top != m_top || width != m_width || height != m_height) {
+        if (g_widgetHistory) {
+            g_widgetHistory->SetInt("MainWindowWidth", width);
+            g_widgetHistory->SetInt("MainWindowHeight", height);
+            g_widgetHistory->SetInt("MainWindowLeft", left);
+            g_widgetHistory->SetInt("MainWindowTop", top);
+        }
+        GuiWindow::SetRect(left, top, width, height);
+    }
+    if (m_mainContainer)
+        m_mainContainer->SetRect(4, 4, width - 8, height - 8);
+}
+
+GuiWindow* GuiManager::HitTest(int x, int y)
+{
+    return m_mainContainer ? m_mainContainer->HitTest(x, y) : nullptr;
+}
+
+GuiWindow* GuiManager::FindByName(const char* name)
+{
+    if (!name)
+        return nullptr;
+    if (EqualsNoCase(name, "CurrentDoc"))
+        return GetCurrentDocView();
+    return m_mainContainer ? m_mainContainer->FindByName(name) : nullptr;
+}
+
+GuiWindow* GuiManager::GetCurrentDocView()
+{
+    return m_documentViews ? m_documentViews->GetCurrentView() : nullptr;
+}
+
+GuiWindow* GuiManager::FocusLeftOf(GuiWindow*)
+{
+    if (!m_focus)
+        return nullptr;
+    return HitTest(m_focus->m_left - 10, m_focus->m_top + m_focus->m_height / 2);
+}
+
+GuiWindow* GuiManager::FocusRightOf(GuiWindow*)
+{
+    if (!m_focus)
+        return nullptr;
+    return HitTest(m_focus->m_left + m_focus->m_width + 10, m_focus->m_top + m_focus->m_height / 2);
+}
+
+void GuiManager::Advance()
+{
+    ProfileSection section("GuiManagerAdvance");
+    if (g_windowManager)
+        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width, g_windowManager->m_height);
+    m_exiting = m_exitRequested;
+    m_exitRequested = false;
+    m_cursorShape.BeginFrame();
+    GuiWindow* menuBar = FindByName("MenuBar");
+    FocusOnClick();
+    ToggleProfileWindowOnF6();
+    if (m_focus && m_focus == menuBar)
+        menuBar->Advance();
+    else if (m_mainContainer)
+        m_mainContainer->Advance();
+    if (m_exiting && m_documentViews)
+        m_documentViews->SaveOpenFileList();
+}
+
+void GuiManager::FocusOnClick()
+{
+    if (!g_inputManager)
+        return;
+    InputManager& input = *g_inputManager;
+    if ((input.m_buttonClicked[MouseLeft] || input.m_buttonClicked[MouseRight]) && !IsMouseOverMenu())
+        FocusIfAllowed(HitTest(input.m_mouseX, input.m_mouseY));
+}
+
+// No menu can be open until the MenuBar exists; it will answer IsMouseOverMenu here.
+bool GuiManager::IsMouseOverMenu()
+{
+    return false;
+}
+
+// F6 shows and hides the profile window. Bound here until the key bindings file
+// binds it; remove this call when that binding exists.
+void GuiManager::ToggleProfileWindowOnF6()
+{
+    if (m_profileWindow && g_keysReleased[kF6])
+        m_profileWindow->ToggleShown();
+}
+
+void GuiManager::Render()
+{
+    ProfileSection section("GuiManagerRender");
+    int width = g_windowManager ? g_windowManager->m_width : m_width;
+    int height = g_windowManager ? g_windowManager->m_height : m_height;
+    SetClipRect(0, 0, width, height);
+    DrawHLine(0, 0, width, m_frameShade2);
+    DrawVLine(0, 0, height, m_frameShade2);
+    if (m_mainContainer)
+        m_mainContainer->Render();
+    if (m_profileWindow)
+        m_profileWindow->Render();
+    bool windowActive = g_inputManager && g_inputManager->m_hasFocus;
+    if (windowActive && m_focus && !EqualsNoCase(m_focus->m_windowName, "MenuBar")) {
+        SetClipRect(0, 0, width, height);
+        DrawRectOutline(m_focus->m_left - 2, m_focus->m_top - 2, m_focus->m_width + 4, m_focus->m_height + 4,
+                        m_frameShade4);
+        DrawRectOutline(m_focus->m_left - 1, m_focus->m_top - 1, m_focus->m_width + 2, m_focus->m_height + 2,
+                        kFocusFrame);
+    }
+    m_cursorShape.Apply();
+}
+
+void GuiManager::FillBackground(int left, int top, int width, int height, bool useWindowBackground)
+{
+    ProfileSection section("FillBackground");
+    SetClipRect(left, top, width, height);
+    DrawRectOutline(left, top, width, height, m_frameShade4);
+    SetClipRect(left + 1, top + 1, width - 2, height - 2);
+    DrawRectFilled(left + 1, top + 1, width - 2, height - 2, useWindowBackground ? m_windowBackground : m_widgetBackground);
+}
+
+void GuiManager::DrawChildFrame(int left, int top, int width, int height)
+{
+    SetClipRect(left - 3, top - 3, width + 7, height + 7);
+    DrawRectFilled(left - 3, top - 3, width + 8, 3, m_frameColour);
+    DrawRectFilled(left - 3, top + height, width + 8, 4, m_frameColour);
+    DrawRectFilled(left - 3, top, 4, height, m_frameColour);
+    DrawRectFilled(left + width, top, 4, height, m_frameColour);
+}
+
+void GuiManager::RevealAndFocus(GuiWindow* widget)
+{
+    if (!widget)
+        return;
+    m_focus = widget;
+    for (GuiWindow* w = widget; w && w != this; w = w->m_owner)
+        w->m_hiddenState = Visible;
+}
+
+void GuiManager::ForgetWidget(GuiWindow* widget)
+{
+    if (m_focus == widget)
+        m_focus = nullptr;
+    if (m_cursorShape.m_mouseOwner == widget)
+        m_cursorShape.m_mouseOwner = nullptr;
+}
+
+CommandReceiver* GuiManager::FindReceiverByName(const char* name)
+{
+    return FindByName(name);
+}
+
+const char* GuiManager::FocusedWidgetName()
+{
+    return m_focus ? m_focus->m_windowName : nullptr;
+}

@@ -1,0 +1,155 @@
+#include "GuiTestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/FatalAssert.h"
+#include "gui/StatusBar.h"
+#include "platform/Font.h"
+#include "platform/ResourceManager.h"
+#include "platform/WindowManager.h"
+
+void GuiTest::SetUpTestSuite()
+{
+    if (!g_resourceManager)
+        g_resourceManager = new ResourceManager(VELLIX_SOURCE_DIR "/data");
+    if (!g_windowManager) {
+        g_windowManager = new WindowManager;
+        ASSERT_TRUE(g_windowManager->Create(0, 0, 1000, 700));
+    }
+    if (!g_propFont) {
+        g_propFont = new Font;
+        ASSERT_TRUE(g_propFont->Create("Sans", 8));
+        g_mainFont = new Font;
+        ASSERT_TRUE(g_mainFont->Create("Monospace", 10, true));
+    }
+}
+
+void GuiTest::SetUp()
+{
+    ResetFatalAssertForTests();
+    ClearReceivers();
+    g_localSettings = new ConfigFile("LocalSettings", m_home.File("local_settings.txt").c_str());
+    g_widgetHistory = new ConfigFile("WidgetHistory", m_home.File("widget_history.txt").c_str());
+    m_input = new InputManager;
+    g_inputManager = m_input;
+    ResizeWindow(1000, 700);
+    Send(WindowMessageType::Move, 0, 0, 0);
+    m_input->AdvanceAt(m_now);
+}
+
+void GuiTest::TearDown()
+{
+    // The tree lives as long as the program does; tests let it go with the manager.
+    delete m_gui;
+    m_gui = nullptr;
+    g_statusBar = nullptr;
+    g_inputManager = nullptr;
+    delete m_input;
+    delete g_localSettings;
+    delete g_widgetHistory;
+    g_localSettings = g_widgetHistory = nullptr;
+    ClearReceivers();
+    ResetFatalAssertForTests();
+}
+
+void GuiTest::WriteLocalSettings(const std::string& text)
+{
+    WriteFile(m_home.File("local_settings.txt"), text);
+    g_localSettings->Load(nullptr);
+}
+
+void GuiTest::RestartSettings()
+{
+    g_widgetHistory->Save();
+    delete g_widgetHistory;
+    g_widgetHistory = new ConfigFile("WidgetHistory", m_home.File("widget_history.txt").c_str());
+}
+
+GuiManager* GuiTest::CreateGui(bool buildTree)
+{
+    m_gui = new GuiManager;
+    if (buildTree)
+        m_gui->BuildWidgetTree();
+    return m_gui;
+}
+
+void GuiTest::ResizeWindow(int width, int height)
+{
+    WindowMessage message;
+    message.type = WindowMessageType::Size;
+    message.x = width;
+    message.y = height;
+    g_windowManager->WindowProcedure(message);
+}
+
+void GuiTest::Send(WindowMessageType type, int code, int x, int y)
+{
+    WindowMessage message;
+    message.type = type;
+    message.code = code;
+    message.x = x;
+    message.y = y;
+    if (type == WindowMessageType::Move || type == WindowMessageType::Size)
+        g_windowManager->WindowProcedure(message);
+    else
+        m_input->HandleMessage(message);
+}
+
+void GuiTest::NextInputFrame()
+{
+    m_now += 0.05;
+    m_input->AdvanceAt(m_now);
+}
+
+void GuiTest::Frame()
+{
+    NextInputFrame();
+    if (m_gui)
+        m_gui->Advance();
+}
+
+void GuiTest::MoveMouse(int x, int y)
+{
+    Send(WindowMessageType::MouseMove, 0, x, y);
+    Frame();
+}
+
+void GuiTest::PressLeft(int x, int y)
+{
+    Send(WindowMessageType::MouseMove, 0, x, y);
+    Send(WindowMessageType::ButtonDown, MouseLeft, x, y);
+    Frame();
+}
+
+void GuiTest::ReleaseLeft(int x, int y)
+{
+    Send(WindowMessageType::MouseMove, 0, x, y);
+    Send(WindowMessageType::ButtonUp, MouseLeft, x, y);
+    Frame();
+}
+
+void GuiTest::Click(int x, int y)
+{
+    m_now += 1.0;
+    PressLeft(x, y);
+    ReleaseLeft(x, y);
+}
+
+void GuiTest::DoubleClick(int x, int y)
+{
+    Click(x, y);
+    PressLeft(x, y);
+}
+
+void GuiTest::Type(const std::string& text)
+{
+    for (unsigned char ch : text)
+        Send(WindowMessageType::Char, ch);
+    Frame();
+}
+
+void GuiTest::TapKey(int code)
+{
+    Send(WindowMessageType::KeyDown, code);
+    Send(WindowMessageType::KeyUp, code);
+    Frame();
+}
