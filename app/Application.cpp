@@ -5,6 +5,7 @@
 #include "app/FatalAssert.h"
 #include "app/MainLoop.h"
 #include "gui/GuiManager.h"
+#include "gui/KeyboardShortcutManager.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileUpdateWatcher.h"
 #include "platform/Font.h"
@@ -76,7 +77,7 @@ void SaveState()
 
 int ApplicationMain(const char* path)
 {
-    // KeyboardShortcutManager: created first (not built yet).
+    g_keyboardShortcutManager = new KeyboardShortcutManager;
     g_mainLoop = new MainLoop;
     CreateSettings();
     CreateResourceManager();

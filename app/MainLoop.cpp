@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "gui/GuiManager.h"
+#include "gui/KeyboardShortcutManager.h"
 #include "app/InputTrace.h"
 #include "platform/InputManager.h"
 #include "platform/Profiler.h"
@@ -93,7 +94,8 @@ void MainLoop::AdvanceAt(double now)
     }
     g_advanceTime = now - m_previousAdvanceTime;
     m_previousAdvanceTime = now;
-    // KeyboardShortcutManager: turns this frame's key presses into commands (not built yet).
+    if (g_keyboardShortcutManager)
+        g_keyboardShortcutManager->Dispatch();
     if (g_guiManager)
         g_guiManager->Advance();
     m_exiting = m_exitRequested || (g_guiManager && g_guiManager->IsExiting());

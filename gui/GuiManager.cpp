@@ -9,6 +9,7 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/ContainerVertical.h"
 #include "gui/DocumentViewSource.h"
+#include "gui/MenuBar.h"
 #include "gui/ProfileWindow.h"
 #include "gui/StatusBar.h"
 #include "gui/ToolkitDrawing.h"
@@ -23,7 +24,6 @@ GuiManager* g_guiManager = nullptr;
 
 namespace {
 
-const int kF6 = 117;
 const Colour kFocusFrame(255, 120, 120, 255);
 
 void ApplyCursorOnMouseMove(int, int)
@@ -74,13 +74,9 @@ void GuiManager::BuildWidgetTree()
     if (g_windowManager)
         SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width, g_windowManager->m_height);
 
-    // Stand-in for the MenuBar: a strip of the menu bar's height that never takes the focus.
-    BlankWindow* menuBar = new BlankWindow("MenuBar", mainContainer);
-    menuBar->m_canStretch = false;
-    menuBar->m_canTakeFocus = false;
-    menuBar->m_height = (g_propFont ? g_propFont->GetHeight() : 13) + 6;
-    mainContainer->AddChild(menuBar);
-    // MenuBar: load data/config_menus.txt and the user's menus into it (not built yet).
+    m_menuBar = new MenuBar(mainContainer);
+    mainContainer->AddChild(m_menuBar);
+    m_menuBar->LoadMenus();
 
     BuildDocumentArea(mainContainer);
     BuildOutputArea(mainContainer);
@@ -95,6 +91,9 @@ void GuiManager::BuildWidgetTree()
 void GuiManager::BuildDocumentArea(ContainerVertical* mainContainer)
 {
     ContainerHorizontal* outer = new ContainerHorizontal("DocContainerOuter", mainContainer);
+    // Stretching children share the height in proportion to their sizes: start the
+    // documents at three times the output window, until the user drags the band.
+    outer->m_height = 450;
     mainContainer->AddChild(outer);
 
     // Stand-in for the DocViewManager (the file list beside the documents).
@@ -149,6 +148,10 @@ char* GuiManager::HandleCommand(const char*, const char* command, const char*)
         ShowAbout();
     else if (EqualsNoCase(command, "Exit"))
         RequestExit();
+    else if (EqualsNoCase(command, "ToggleProfileWindow") && m_profileWindow) {
+        m_profileWindow->ToggleShown();
+        return g_nothing;
+    }
     return nullptr;
 }
 
@@ -221,11 +224,9 @@ void GuiManager::Advance()
     m_exiting = m_exitRequested;
     m_exitRequested = false;
     m_cursorShape.BeginFrame();
-    GuiWindow* menuBar = FindByName("MenuBar");
     FocusOnClick();
-    ToggleProfileWindowOnF6();
-    if (m_focus && m_focus == menuBar)
-        menuBar->Advance();
+    if (m_focus && m_focus == m_menuBar)
+        m_menuBar->Advance();
     else if (m_mainContainer)
         m_mainContainer->Advance();
     if (m_exiting && m_documentViews)
@@ -241,18 +242,9 @@ void GuiManager::FocusOnClick()
         FocusIfAllowed(HitTest(input.m_mouseX, input.m_mouseY));
 }
 
-// No menu can be open until the MenuBar exists; it will answer IsMouseOverMenu here.
 bool GuiManager::IsMouseOverMenu()
 {
-    return false;
-}
-
-// F6 shows and hides the profile window. Bound here until the key bindings file
-// binds it; remove this call when that binding exists.
-void GuiManager::ToggleProfileWindowOnF6()
-{
-    if (m_profileWindow && g_keysReleased[kF6])
-        m_profileWindow->ToggleShown();
+    return m_menuBar && m_menuBar->IsMouseOverMenu();
 }
 
 void GuiManager::Render()
@@ -311,6 +303,8 @@ void GuiManager::ForgetWidget(GuiWindow* widget)
         m_focus = nullptr;
     if (m_cursorShape.m_mouseOwner == widget)
         m_cursorShape.m_mouseOwner = nullptr;
+    if (m_menuBar && widget != m_menuBar)
+        m_menuBar->ForgetWidget(widget);
 }
 
 CommandReceiver* GuiManager::FindReceiverByName(const char* name)

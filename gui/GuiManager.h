@@ -7,6 +7,7 @@
 #include "platform/Colour.h"
 #include "platform/CursorShapes.h"
 
+class MenuBar;
 class ProfileWindow;
 class DocumentViewSource;
 
@@ -22,7 +23,7 @@ public:
     // "r,g,b" over the colour: missing parts keep the colour's channels, alpha is kept.
     static void ParseColour(const char* text, Colour& colour);
 
-    // The focus commands, "About" and "Exit"; answers null for every command.
+    // The focus commands, "About", "Exit" and "ToggleProfileWindow" (the only one that answers).
     char* HandleCommand(const char* sender, const char* command, const char* args) override;
     // The window's outer left and top and its client size.
     void SetRect(int left, int top, int width, int height) override;
@@ -56,6 +57,7 @@ public:
 
     bool m_exitRequested = false;
     ProfileWindow* m_profileWindow = nullptr;
+    MenuBar* m_menuBar = nullptr;
     Colour m_windowBackground;
     Colour m_widgetBackground;
     Colour m_frameShade1;
@@ -82,7 +84,6 @@ public:
 private:
     void FocusIfAllowed(GuiWindow* widget);
     void FocusOnClick();
-    void ToggleProfileWindowOnF6();
     bool IsMouseOverMenu();
     void ReadColour(const char* key, Colour& colour);
     void BuildDocumentArea(class ContainerVertical* mainContainer);

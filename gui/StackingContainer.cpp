@@ -71,13 +71,20 @@ void StackingContainer::LayoutChildren()
         ShrinkStretchingChildren(available);
 
     int position = AxisStart();
+    int stretchPlaced = 0;
+    int stretchAllotted = 0;
     for (int i = 0; i < m_children.Size(); ++i) {
         GuiWindow* child = m_children.GetData(i);
         if (child->m_hiddenState == Hidden)
             continue;
         int size;
         if (child->m_canStretch && child->m_hiddenState != ShownNotLaidOut) {
-            size = StretchingShare(child, stretchTotal, stretchCount, available);
+            // The last stretching child takes what rounding left over, so the
+            // children always fill the container exactly.
+            bool last = ++stretchPlaced == stretchCount;
+            size = last && available > 0 ? available - stretchAllotted
+                                         : StretchingShare(child, stretchTotal, stretchCount, available);
+            stretchAllotted += size;
             PlaceChild(child, position, size);
         } else {
             PlaceChild(child, position, SizeOf(child));

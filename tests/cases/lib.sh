@@ -65,3 +65,16 @@ close_window() {
     "$CLOSE_WINDOW" "$1" || fail "could not send the close request"
 }
 
+
+# screenshot_window WIN FILE: the window's pixels as a PNG. Takes the whole screen
+# and cuts the window out: "import -window WIN" can wait forever for an event
+# from the window on a busy server, "import -window root" does not.
+screenshot_window() {
+    local geometry x y w h
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    x=$(sed -n 's/^X=//p' <<<"$geometry"); y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    timeout 30 import -window root "$2.root.png" || return 1
+    convert "$2.root.png" -crop "${w}x${h}+${x}+${y}" +repage "$2" || return 1
+    rm -f "$2.root.png"
+}

@@ -1,13 +1,12 @@
-// The profile window over the profiler's tree: F6 shows and hides it, rows are
-// listed in name order and a click expands a row.
+// The profile window over the profiler's tree: "ToggleProfileWindow" (bound to F6
+// in the key file) shows and hides it, rows are listed in name order and a click
+// expands a row.
 #include "GuiTestSupport.h"
 
 #include "gui/ProfileWindow.h"
 #include "platform/Profiler.h"
 
 namespace {
-
-const int kF6 = 117;
 
 class ProfileWindowTest : public GuiTest {
 protected:
@@ -19,24 +18,31 @@ protected:
         m_window = m_gui->m_profileWindow;
     }
 
+    void ToggleProfileWindow()
+    {
+        char* result = SendCommand("KeyboardShortcutManager", "GuiManager", "ToggleProfileWindow", nullptr, true);
+        EXPECT_TRUE(IsNothing(result));
+        Frame();
+    }
+
     ProfileWindow* m_window = nullptr;
 };
 
-TEST_F(ProfileWindowTest, F6ShowsAndHidesItAndSwitchesTheFlushing)
+TEST_F(ProfileWindowTest, TheCommandShowsAndHidesItAndSwitchesTheFlushing)
 {
     m_gui->Render();
     EXPECT_FALSE(m_window->IsShown());
     EXPECT_FALSE(GetProfiler().GetFlushDrawing());
     uint32_t before = g_backBuffer->GetPixel(m_window->m_left + 5, m_window->m_top + 40);
 
-    TapKey(kF6);
+    ToggleProfileWindow();
     m_gui->Render();
     EXPECT_TRUE(m_window->IsShown());
     EXPECT_TRUE(GetProfiler().GetFlushDrawing());
     EXPECT_EQ(g_backBuffer->GetPixel(m_window->m_left + 5, m_window->m_top + 40), g_colourWhite.ToPixel());
     EXPECT_NE(before, g_colourWhite.ToPixel());
 
-    TapKey(kF6);
+    ToggleProfileWindow();
     m_gui->Render();
     EXPECT_FALSE(m_window->IsShown());
     EXPECT_FALSE(GetProfiler().GetFlushDrawing());
@@ -51,7 +57,7 @@ TEST_F(ProfileWindowTest, AClickOnARowExpandsItAndTheWindowGrows)
     first->GetChild("Inner")->CountCall(0.003);
     first->CountCall(0.010);
     root->EndPeriod();
-    TapKey(kF6);
+    ToggleProfileWindow();
     m_gui->Render();
     int collapsedHeight = m_window->m_height;
     EXPECT_FALSE(first->m_expanded);
@@ -67,7 +73,7 @@ TEST_F(ProfileWindowTest, AClickOnARowExpandsItAndTheWindowGrows)
     m_gui->Render();
     // The child row and its "|Other" line, with the spacing around them.
     EXPECT_EQ(m_window->m_height, collapsedHeight + 12 + 12 + 12);
-    TapKey(kF6);
+    ToggleProfileWindow();
 }
 
 }  // namespace
