@@ -5,6 +5,7 @@
 #include "app/FatalAssert.h"
 #include "app/MainLoop.h"
 #include "gui/GuiManager.h"
+#include "document/LanguageLoader.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileUpdateWatcher.h"
@@ -14,6 +15,10 @@
 #include "platform/Profiler.h"
 #include "platform/ResourceManager.h"
 #include "platform/WindowManager.h"
+#include "workspace/EditorServices.h"
+#include "workspace/FindSetup.h"
+#include "workspace/RecentFiles.h"
+#include "workspace/WorkspaceSetup.h"
 
 #include <cstdio>
 #include <string>
@@ -70,7 +75,7 @@ void SaveState()
     g_localSettings->Save();
     g_widgetHistory->Save();
     // BookmarksManager: save the bookmarks; Debugger: save the breakpoints (not built yet).
-    // RecentFiles: write home + "/recent_files.txt" (not built yet).
+    SaveRecentFiles();
 }
 
 }  // namespace
@@ -87,16 +92,16 @@ int ApplicationMain(const char* path)
     InitialiseTimer();
     GetProfiler().StartPeriods();
     new GuiManager;  // installs itself as g_guiManager
-    // Syntax highlighter set from the data directory (not built yet).
+    LoadLanguages();
     // BookmarksManager, then the Debugger with its BreakpointsManager (not built yet).
     g_fileUpdateWatcher.Initialise();
-    // RecentFiles: load home + "/recent_files.txt" (not built yet).
+    LoadRecentFiles();
     g_guiManager->BuildWidgetTree();
-    // DocViewManager: found in the widget tree (not built yet).
-    // DocViewManager: reopen the previous files when "LoadPreviousFilesOnStartup" (not built yet).
-    if (path)
-        g_windowManager->OpenFile(path);  // the DocViewManager's OpenAndActivate once it exists
-    // DocViewManager: a new untitled document when none is open (not built yet).
+    InstallEditorServices();
+    InstallFindWidgets();
+    // The DocViewManager takes its place in the tree, reopens the files of the last
+    // run, opens the command-line path and makes an untitled document when none is open.
+    SetUpWorkspace(path);
     // Python receiver "Script", which runs the start-up scripts (not built yet).
     if (!windowCreated)
         return 1;

@@ -7,6 +7,7 @@
 #include "platform/InputManager.h"
 #include "platform/Profiler.h"
 #include "platform/WindowManager.h"
+#include "workspace/WorkspaceSetup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,7 @@ void MainLoop::AdvanceAt(double now)
         g_keyboardShortcutManager->Dispatch();
     if (g_guiManager)
         g_guiManager->Advance();
+    AdvanceDocViewManagerWhenHidden();
     m_exiting = m_exitRequested || (g_guiManager && g_guiManager->IsExiting());
     // Debugger: polls its script functions once a second (not built yet).
     GetProfiler().Advance();

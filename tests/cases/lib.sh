@@ -20,7 +20,7 @@ wait_for_window() {
     WINDOW=""
     for _ in $(seq 1 400); do
         WINDOW=$(xdotool search --name '^Vellix' 2>/dev/null | head -n 1)
-        if [ -n "$WINDOW" ] && [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "Vellix" ]; then
+        if [ -n "$WINDOW" ] && [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null | grep -E '^Vellix( - \[.*\])?$')" != "" ]; then
             return 0
         fi
         sleep 0.05
@@ -77,4 +77,15 @@ screenshot_window() {
     timeout 30 import -window root "$2.root.png" || return 1
     convert "$2.root.png" -crop "${w}x${h}+${x}+${y}" +repage "$2" || return 1
     rm -f "$2.root.png"
+}
+
+# wait_for_title REGEX: waits until the window title matches the extended regex.
+wait_for_title() {
+    local title=""
+    for _ in $(seq 1 400); do
+        title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
+        echo "$title" | grep -qE -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "the title '$title' never matched '$1'"
 }

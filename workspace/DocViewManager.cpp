@@ -1,0 +1,640 @@
+// The document list of the manager: creating, opening, ordering, activating and
+// closing documents, and the recency order.
+#include "workspace/DocViewManager.h"
+
+#include "app/FatalAssert.h"
+#include "app/StringHelpers.h"
+#include "document/DocView.h"
+#include "document/Document.h"
+#include "document/LanguageLoader.h"
+#include "gui/BlankWindow.h"
+#include "gui/GuiManager.h"
+#include "gui/KeyboardShortcutManager.h"
+#include "gui/Menu.h"
+#include "gui/MenuBar.h"
+#include "gui/StackingContainer.h"
+#include "gui/StatusBar.h"
+#include "gui/VScrollBar.h"
+#include "platform/FileDetails.h"
+#include "platform/FileHelpers.h"
+#include "platform/HomeDirectory.h"
+#include "platform/Profiler.h"
+#include "platform/Thread.h"
+#include "platform/WindowManager.h"
+#include "platform/system/SystemFileKind.h"
+#include "platform/system/SystemFiles.h"
+#include "workspace/RecentFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+DocViewManager* g_docViewManager = nullptr;
+
+DocViewManager::DocViewManager(GuiWindow* owner, const char* homeDirectory)
+    : GuiWindow("DocViewManager", owner, 120, 20)
+{
+    m_title = NewStr("Vellix - [");
+    m_homeDirectory = NewStr(homeDirectory ? homeDirectory : GetHomeDirectory());
+    m_blank = new BlankWindow(kBlankName, nullptr);
+    m_scrollBar = new VScrollBar(this);
+    m_scrollBar->m_arrowSpeed = RowHeight() * 30;
+    BuildContextMenus();
+    if (g_windowManager)
+        g_windowManager->m_fileOpenTarget = this;
+    if (g_guiManager)
+        g_guiManager->m_documentViews = this;
+    g_docViewManager = this;
+}
+
+DocViewManager::~DocViewManager()
+{
+    // A dialog thread still holds this manager; in the program it lives until
+    // the process ends, so only tests get here, after their dialogs have ended.
+    while (m_openDialogs.load() > 0)
+        SleepMilliseconds(5);
+    if (g_docViewManager == this)
+        g_docViewManager = nullptr;
+    if (g_windowManager && g_windowManager->m_fileOpenTarget == this)
+        g_windowManager->m_fileOpenTarget = nullptr;
+    if (g_guiManager && g_guiManager->m_documentViews == this)
+        g_guiManager->m_documentViews = nullptr;
+    TakeOutOfContainer(m_blank);
+    while (m_docs.Size() > 0) {
+        DocEntry* entry = m_docs.GetData(0);
+        TakeOutOfContainer(entry->m_view);
+        m_docs.RemoveData(0);
+        DestroyEntry(entry);
+    }
+    m_rows.EmptyAndDelete();
+    m_pendingOpens.EmptyAndDelete();
+    MenuBar* menuBar = g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
+    if (menuBar) {
+        menuBar->ForgetWidget(m_fileMenu);
+        menuBar->ForgetWidget(m_dirMenu);
+    }
+    delete m_fileMenu;
+    delete m_dirMenu;
+    delete m_scrollBar;
+    delete m_blank;
+    free(m_title);
+    free(m_homeDirectory);
+}
+
+// ---- The container of the current document view ----
+
+StackingContainer* DocViewManager::DocContainer()
+{
+    if (!g_guiManager)
+        return nullptr;
+    return dynamic_cast<StackingContainer*>(g_guiManager->FindByName("DocContainerInner"));
+}
+
+void DocViewManager::PutInContainer(GuiWindow* widget)
+{
+    StackingContainer* container = DocContainer();
+    if (!container || !widget)
+        return;
+    for (int i = 0; i < container->ChildCount(); ++i)
+        if (container->GetChild(i) == widget)
+            return;
+    widget->m_owner = container;
+    container->AddChild(widget);
+}
+
+void DocViewManager::TakeOutOfContainer(GuiWindow* widget)
+{
+    StackingContainer* container = DocContainer();
+    if (!container || !widget)
+        return;
+    for (int i = 0; i < container->ChildCount(); ++i) {
+        if (container->GetChild(i) == widget) {
+            if (container->m_draggedChild == widget)
+                container->m_draggedChild = nullptr;
+            container->m_children.RemoveData(i);
+            return;
+        }
+    }
+}
+
+void DocViewManager::RelayoutContainer()
+{
+    if (StackingContainer* container = DocContainer())
+        container->SetRect(container->m_left, container->m_top, container->m_width, container->m_height);
+}
+
+void DocViewManager::Focus(GuiWindow* widget)
+{
+    if (g_guiManager)
+        g_guiManager->m_focus = widget;
+}
+
+// ---- Documents ----
+
+DocView* DocViewManager::NewView()
+{
+    return new DocView(DocContainer());
+}
+
+void DocViewManager::DestroyEntry(DocEntry* entry)
+{
+    delete entry->m_view;
+    delete entry;
+}
+
+Document* DocViewManager::GetDocument(int index)
+{
+    DocEntry* entry = m_docs.GetData(index);
+    return entry ? entry->m_view->m_document : nullptr;
+}
+
+DocView* DocViewManager::CurrentView()
+{
+    DocEntry* entry = m_docs.GetData(m_currentDoc);
+    return entry ? entry->m_view : nullptr;
+}
+
+GuiWindow* DocViewManager::GetCurrentView()
+{
+    return CurrentView();
+}
+
+int DocViewManager::FindByPath(const char* path)
+{
+    if (!path)
+        return -1;
+    for (int i = 0; i < m_docs.Size(); ++i)
+        if (strcmp(GetDocument(i)->GetPath(), path) == 0)
+            return i;
+    return -1;
+}
+
+static bool IsUntitled(Document* document)
+{
+    return document->m_fileDetails.GetDirectory()[0] == 0;
+}
+
+void DocViewManager::ExpandSpecialName(const char* path, char* out, int size)
+{
+    std::string expanded = path;
+    if (EqualsNoCase(path, "$user_menu_config")) {
+        MenuBar* menuBar = g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
+        expanded = menuBar && menuBar->m_userMenusPath ? menuBar->m_userMenusPath
+                                                       : std::string(m_homeDirectory) + "/" + MenuBar::kUserFileName;
+    } else if (EqualsNoCase(path, "$user_keys_config")) {
+        expanded = g_keyboardShortcutManager && g_keyboardShortcutManager->m_userKeysPath
+                       ? g_keyboardShortcutManager->m_userKeysPath
+                       : std::string(m_homeDirectory) + "/" + KeyboardShortcutManager::kUserFileName;
+    } else if (EqualsNoCase(path, "$user_startup_py")) {
+        expanded = std::string(m_homeDirectory) + "/user_startup.py";
+    }
+    snprintf(out, size, "%s", expanded.c_str());
+}
+
+// Only a plain file that the user may read and that fits in memory is opened;
+// anything else is refused with a message saying why (when report is set).
+bool DocViewManager::CheckOpenable(const char* path, bool report)
+{
+    char text[4200];
+    text[0] = 0;
+    switch (SystemGetFileKind(path)) {
+    case SystemKindMissing:
+        snprintf(text, sizeof(text), "Couldn't open %s\nThe file does not exist.", path);
+        break;
+    case SystemKindDirectory:
+        snprintf(text, sizeof(text), "Couldn't open %s\nIt is a directory, not a file.", path);
+        break;
+    case SystemKindOther:
+        snprintf(text, sizeof(text), "Couldn't open %s\nIt is not a plain file (a device, pipe or socket).", path);
+        break;
+    case SystemKindRegular:
+        if (!SystemMayRead(path))
+            snprintf(text, sizeof(text), "Couldn't open %s\nPermission denied: you may not read this file.", path);
+        else if (GetFileSize(path) > kMaxOpenFileSize)
+            snprintf(text, sizeof(text), "Couldn't open %s\nThe file is too large (%lld MB); files up to %lld MB can be opened.",
+                     path, static_cast<long long>(GetFileSize(path) >> 20), kMaxOpenFileSize >> 20);
+        break;
+    }
+    if (!text[0])
+        return true;
+    if (report)
+        ShowMessageBox("Vellix", text, MessageOk);
+    return false;
+}
+
+int DocViewManager::Open(const char* path)
+{
+    return OpenPath(path, true);
+}
+
+int DocViewManager::OpenPath(const char* path, bool report)
+{
+    if (!path || !path[0])
+        return -1;
+    char expanded[4200];
+    ExpandSpecialName(path, expanded, sizeof(expanded));
+    FileDetails details(expanded);
+    const char* fullPath = details.GetFullPath();
+    int index = FindByPath(fullPath);
+    if (index >= 0) {
+        Reload(index, false);
+        index = FindByPath(fullPath);
+    } else {
+        m_saveListPending = true;
+        if (!CheckOpenable(fullPath, report))
+            return -1;
+        DocView* view = NewView();
+        if (!view->m_document->Load(fullPath)) {
+            delete view;
+            if (report)
+                ShowMessageBox("Vellix", (std::string("Couldn't open ") + fullPath).c_str(), MessageOk);
+            return -1;
+        }
+        TakeOutOfContainer(m_blank);
+        if (m_replaceStartupDoc && m_docs.Size() > 0 && !GetDocument(0)->IsModified()) {
+            Close(0, true);
+            RebuildRows();
+        }
+        index = InsertSorted(view);
+    }
+    if (g_windowManager)
+        g_windowManager->BringToFront();
+    return index;
+}
+
+int DocViewManager::OpenAndActivate(const char* path)
+{
+    int index = Open(path);
+    if (index != -1)
+        Activate(index);
+    return index;
+}
+
+// Untitled documents first, in creation order; then by directory and file
+// name, compared ignoring case.
+int DocViewManager::InsertPosition(Document* document)
+{
+    bool untitled = IsUntitled(document);
+    const char* directory = document->m_fileDetails.GetDirectory();
+    const char* name = document->m_fileDetails.GetFileName();
+    for (int i = 0; i < m_docs.Size(); ++i) {
+        Document* other = GetDocument(i);
+        if (IsUntitled(other))
+            continue;
+        if (untitled)
+            return i;
+        int byDirectory = CompareNoCase(other->m_fileDetails.GetDirectory(), directory);
+        if (byDirectory > 0 || (byDirectory == 0 && CompareNoCase(other->m_fileDetails.GetFileName(), name) > 0))
+            return i;
+    }
+    return m_docs.Size();
+}
+
+int DocViewManager::InsertSorted(DocView* view)
+{
+    m_replaceStartupDoc = false;
+    int position = InsertPosition(view->m_document);
+    m_docs.PutDataAtIndex(new DocEntry{view, 0}, position);
+    if (position <= m_currentDoc)
+        ++m_currentDoc;
+    RebuildRows();
+    return position;
+}
+
+void DocViewManager::NewUntitled()
+{
+    DocView* view = NewView();
+    int number = 1;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (int i = 0; i < m_docs.Size() && !taken; ++i) {
+            const char* path = GetDocument(i)->GetPath();
+            taken = StartsWithNoCase(path, kUntitledPrefix) && atoi(path + strlen(kUntitledPrefix)) == number;
+        }
+        if (taken)
+            ++number;
+    }
+    char name[64];
+    snprintf(name, sizeof(name), "%s%03d", kUntitledPrefix, number);
+    view->m_document->m_fileDetails.SetRaw(name);
+    Activate(InsertSorted(view));
+}
+
+void DocViewManager::Activate(int index)
+{
+    Select(index);
+    DocEntry* entry = m_docs.GetData(m_currentDoc);
+    if (!entry)
+        return;
+    ++m_stampCounter;
+    entry->m_stamp = m_stampCounter;
+}
+
+void DocViewManager::Select(int index)
+{
+    DocView* previous = CurrentView();
+    TakeOutOfContainer(previous ? static_cast<GuiWindow*>(previous) : m_blank);
+    ClearRowSelections();
+    if (index < 0 || index >= m_docs.Size()) {
+        m_currentDoc = -1;
+        return;
+    }
+    m_currentDoc = index;
+    TakeOutOfContainer(m_blank);
+    int row = FindRowOfDoc(index);
+    if (row >= 0) {
+        m_rows.GetData(row)->m_selected = true;
+        m_anchorRow = row;
+    }
+    DocView* view = CurrentView();
+    PutInContainer(view);
+    RelayoutContainer();
+    Focus(view);
+    ScrollToRow(row);
+}
+
+void DocViewManager::ScrollToRow(int row)
+{
+    if (row < 0)
+        return;
+    int height = RowHeight();
+    float top = static_cast<float>(row * height);
+    if (top < m_scrollTarget)
+        m_scrollTarget = top;
+    else if (top > m_scrollTarget + m_height - height)
+        m_scrollTarget = top + height - m_height;
+}
+
+int DocViewManager::NthMostRecent(int n)
+{
+    int count = m_docs.Size();
+    if (count == 0)
+        return -1;
+    std::vector<int> order(count);
+    std::vector<int> stamps(count);
+    for (int i = 0; i < count; ++i) {
+        order[i] = i;
+        stamps[i] = m_docs.GetData(i)->m_stamp;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return stamps[a] < stamps[b]; });
+    int wrapped = ((n % count) + count) % count;
+    return order[count - wrapped - 1];
+}
+
+// ---- Closing ----
+
+bool DocViewManager::Close(int index, bool prompt)
+{
+    DocEntry* entry = m_docs.GetData(index);
+    if (!entry)
+        return false;
+    Document* document = entry->m_view->m_document;
+    if (prompt && document->IsModified()) {
+        std::string text = std::string("Save changes to ") + document->GetPath();
+        MessageResult answer = ShowMessageBox("Vellix", text.c_str(), MessageYesNoCancel);
+        if (answer == ResultYes) {
+            if (!Save(index))
+                return false;
+        } else if (answer != ResultNo) {
+            return false;
+        }
+    }
+    // Saving an untitled document under a name moves it in the list.
+    for (index = 0; index < m_docs.Size() && m_docs.GetData(index) != entry; ++index) {
+    }
+    if (!IsUntitled(document)) {
+        g_recentFiles.Add(document->GetPath());
+        m_saveListPending = true;
+    }
+    TakeOutOfContainer(entry->m_view);
+    m_docs.RemoveData(index);
+    if (m_docs.Size() == 0)
+        Focus(this);
+    DestroyEntry(entry);
+    m_currentDoc = NthMostRecent(0);
+    if (DocView* view = CurrentView()) {
+        PutInContainer(view);
+        Focus(view);
+    }
+    if (g_guiManager)
+        g_guiManager->SetRect(g_guiManager->m_left, g_guiManager->m_top, g_guiManager->m_width, g_guiManager->m_height);
+    return true;
+}
+
+// Closes the documents of the views in order, each with its prompt; a refused
+// close leaves its document open and the others still close.
+void DocViewManager::CloseViews(LinkedList<DocView*>& views)
+{
+    for (int i = 0; i < views.Size(); ++i) {
+        DocView* view = views.GetData(i);
+        for (int index = 0; index < m_docs.Size(); ++index) {
+            if (m_docs.GetData(index)->m_view == view) {
+                Close(index, true);
+                break;
+            }
+        }
+    }
+    RebuildRows();
+}
+
+void DocViewManager::CloseAll()
+{
+    while (m_docs.Size() > 0 && Close(0, true)) {
+    }
+    RebuildRows();
+}
+
+void DocViewManager::CloseAllSelected()
+{
+    LinkedList<DocView*> views;
+    for (int i = 0; i < m_rows.Size(); ++i) {
+        FileListRow* row = m_rows.GetData(i);
+        if (row->m_selected && !row->IsFolder())
+            views.PutDataAtEnd(m_docs.GetData(row->m_docIndex)->m_view);
+    }
+    CloseViews(views);
+    m_anchorRow = FindRowOfDoc(m_currentDoc);
+}
+
+void DocViewManager::CloseAllInFolder()
+{
+    LinkedList<DocView*> views;
+    for (int i = m_anchorRow + 1; m_anchorRow >= 0 && i < m_rows.Size(); ++i) {
+        FileListRow* row = m_rows.GetData(i);
+        if (row->IsFolder())
+            break;
+        views.PutDataAtEnd(m_docs.GetData(row->m_docIndex)->m_view);
+    }
+    CloseViews(views);
+}
+
+// ---- Reloading and saving ----
+
+void DocViewManager::Reload(int index, bool force)
+{
+    Document* document = GetDocument(index);
+    if (!document)
+        return;
+    if (IsUntitled(document) || !FileExists(document->GetPath())) {
+        if (g_statusBar)
+            g_statusBar->ShowMessage("Can't reload: file does not exist in the filesystem");
+        return;
+    }
+    if (!force && !document->HasChangedOnDisk() && !document->IsModified())
+        return;
+    std::string path = document->GetPath();
+    int cursorX = document->m_cursorX;
+    int cursorY = document->m_cursorY;
+    DocView* view = m_docs.GetData(index)->m_view;
+    float hScroll = static_cast<float>(static_cast<int>(view->m_hScrollPos));
+    float vScroll = static_cast<float>(static_cast<int>(view->m_vScrollPos));
+    bool wasCurrent = index == m_currentDoc;
+    bool closed = Close(index, true);
+    RebuildRows();
+    if (!closed) {
+        if (g_statusBar)
+            g_statusBar->ShowError("Can't reload without abandoning changes");
+        return;
+    }
+    int reopened = Open(path.c_str());
+    if (reopened == -1) {
+        if (g_statusBar)
+            g_statusBar->ShowError("Reload failed - couldn't reopen file %s", path.c_str());
+        return;
+    }
+    DocView* newView = m_docs.GetData(reopened)->m_view;
+    newView->m_document->SetCursor(cursorX, cursorY, false);
+    newView->m_hScrollPos = newView->m_hScrollTarget = hScroll;
+    newView->m_vScrollPos = newView->m_vScrollTarget = vScroll;
+    if (g_statusBar)
+        g_statusBar->ShowMessage("%s reloaded", newView->m_document->m_fileDetails.GetFileName());
+    if (wasCurrent)
+        Activate(reopened);
+}
+
+bool DocViewManager::Save(int index)
+{
+    Document* document = GetDocument(index);
+    if (!document)
+        return false;
+    if (StartsWithNoCase(document->GetPath(), kUntitledPrefix))
+        return SaveWithDialog(index);
+    if (document->HasChangedOnDisk() &&
+        ShowMessageBox("Vellix", "File has been externally modified since it was opened.\nDo you want to overwrite it?",
+                       MessageYesNo) != ResultYes)
+        return false;
+    return document->Save();
+}
+
+bool DocViewManager::SaveAs(int index, const char* path)
+{
+    DocEntry* entry = m_docs.GetData(index);
+    if (!entry || !path || !path[0])
+        return false;
+    Document* document = entry->m_view->m_document;
+    FileDetails details(path);
+    if (FindByPath(details.GetFullPath()) >= 0) {
+        ShowMessageBox("Vellix", "A file with that name is already open.\nPlease close it before saving over it.",
+                       MessageOk);
+        return false;
+    }
+    if (FileExists(details.GetFullPath()) &&
+        ShowMessageBox("Vellix", "A file with that name already exists.\nDo you wish to overwrite it?\n",
+                       MessageOkCancel) != ResultOk)
+        return false;
+    // A failed write leaves the document under its old name, so that it still
+    // names the file it came from (or stays untitled).
+    std::string oldPath = document->GetPath();
+    bool wasUntitled = IsUntitled(document);
+    document->SetPath(details.GetFullPath());
+    if (!document->Write()) {
+        if (wasUntitled)
+            document->m_fileDetails.SetRaw(oldPath.c_str());
+        else
+            document->SetPath(oldPath.c_str());
+        if (g_statusBar)
+            g_statusBar->ShowError("Couldn't save file %s", path);
+        return false;
+    }
+    if (HighlighterLanguage* language = FindLanguageByFilename(details.GetFullPath()))
+        document->SetHighlighter(language->m_name);
+    if (index == m_currentDoc) {
+        TakeOutOfContainer(entry->m_view);
+        m_currentDoc = -1;
+    } else if (index < m_currentDoc) {
+        --m_currentDoc;
+    }
+    m_docs.RemoveData(index);
+    DocView* view = entry->m_view;
+    delete entry;
+    Activate(InsertSorted(view));
+    RebuildRows();
+    m_saveListPending = true;
+    return true;
+}
+
+// ---- Exit ----
+
+void DocViewManager::PromptSaveBeforeQuit()
+{
+    if (!g_guiManager || !g_guiManager->m_exiting)
+        return;
+    LinkedList<DocView*> toAsk;
+    for (int i = 0; i < m_docs.Size(); ++i) {
+        Document* document = GetDocument(i);
+        if (document->IsModified() && !document->m_declinedSave)
+            toAsk.PutDataAtEnd(m_docs.GetData(i)->m_view);
+    }
+    for (int i = 0; i < toAsk.Size(); ++i) {
+        int index = 0;
+        while (index < m_docs.Size() && m_docs.GetData(index)->m_view != toAsk.GetData(i))
+            ++index;
+        Document* document = GetDocument(index);
+        if (!document || !document->IsModified() || document->m_declinedSave)
+            continue;
+        std::string text = std::string("Save changes to ") + document->GetPath();
+        MessageResult answer = ShowMessageBox("Vellix", text.c_str(), MessageYesNoCancel);
+        if (answer == ResultNo) {
+            document->m_declinedSave = true;
+            continue;
+        }
+        if (answer == ResultYes && Save(index))
+            continue;
+        g_guiManager->CancelExit();
+        for (int j = 0; j < m_docs.Size(); ++j)
+            GetDocument(j)->m_declinedSave = false;
+        return;
+    }
+}
+
+void DocViewManager::SaveOpenFileList()
+{
+    // Reached when an exit goes ahead. The panel may have been hidden and not
+    // advanced this frame: the questions about unsaved documents come first.
+    PromptSaveBeforeQuit();
+    if (!g_guiManager || g_guiManager->m_exiting)
+        SaveOpenFilesList();
+}
+
+void DocViewManager::UpdateWindowTitle()
+{
+    ProfileSection section("UpdateWindowTitle");
+    std::string title = "Vellix";
+    if (Document* document = GetDocument(m_currentDoc)) {
+        title += std::string(" - [") + document->GetPath();
+        bool modified = document->IsModified();
+        bool changed = document->HasChangedOnDisk();
+        if (modified || changed)
+            title += std::string(" ") + (modified ? "*" : "") + (changed ? "!" : "");
+        title += "]";
+    }
+    if (strcmp(title.c_str(), m_title) == 0)
+        return;
+    free(m_title);
+    m_title = NewStr(title.c_str());
+    if (g_windowManager)
+        g_windowManager->SetTitle(m_title);
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The owner of every open document, and the narrow panel that lists them by
+// folder. Documents are created, opened, activated, saved, reloaded and closed
+// only through it; the view of the current document is shown in the container
+// "DocContainerInner". It also keeps the window title, the list of files to
+// reopen at the next start, the recency order walked by NextDoc and PrevDoc,
+// and the open dialogs, whose threads hand their choices over through a locked
+// list.
+#include "app/LinkedList.h"
+#include "gui/DocumentViewSource.h"
+#include "gui/GuiWindow.h"
+#include "platform/FileOpenTarget.h"
+#include "platform/NamedLock.h"
+#include "workspace/FileListRow.h"
+
+#include <atomic>
+
+class BlankWindow;
+class DocView;
+class Document;
+class Menu;
+class StackingContainer;
+class VScrollBar;
+
+struct DocEntry {
+    DocView* m_view;  // owned; the view owns its Document
+    int m_stamp;      // activation stamp, 0 when never activated
+};
+
+class DocViewManager : public GuiWindow, public FileOpenTarget, public DocumentViewSource {
+public:
+    static constexpr const char* kUntitledPrefix = "*** Untitled ***/";
+    static constexpr const char* kOpenFilesName = "opened_files.prj";
+    static constexpr const char* kBlankName = "BLANK_FOR_DOCVIEW_MANAGER";
+    // Larger files are refused with a message instead of being read into memory.
+    static constexpr long long kMaxOpenFileSize = 1LL << 30;
+
+    // 120 x 20. Registers as the window's file-open target and the GUI
+    // manager's document source, and sets g_docViewManager. The state files lie
+    // in homeDirectory (null: GetHomeDirectory()).
+    explicit DocViewManager(GuiWindow* owner, const char* homeDirectory = nullptr);
+    ~DocViewManager() override;
+
+    // Documents; indices are positions in m_docs.
+    int Open(const char* path);
+    int OpenAndActivate(const char* path);
+    void Activate(int index);
+    void Select(int index);
+    void NewUntitled();
+    bool Close(int index, bool prompt);
+    void Reload(int index, bool force);
+    bool Save(int index);
+    bool SaveAs(int index, const char* path);
+    bool SaveWithDialog(int index);
+    int FindByPath(const char* path);
+    DocView* CurrentView();
+    Document* GetDocument(int index);
+    int GetDocCount() { return m_docs.Size(); }
+    int NthMostRecent(int n);
+    bool LoadOpenFilesList();
+    bool SaveOpenFilesList();
+    void CloseAll();
+    void CloseAllSelected();
+    void CloseAllInFolder();
+    // Asks about every unsaved document when an exit is under way; Cancel withdraws the exit.
+    void PromptSaveBeforeQuit();
+    void UpdateWindowTitle();
+    // Opens the paths that open dialogs handed over.
+    void AdvanceOpenDocs();
+    // Starts an open dialog in the directory (on its own thread), or asks on
+    // the command line when the system has no chooser.
+    void StartOpenDialog(const char* directory);
+    // What the dialog threads do with their choice.
+    void AddPendingOpen(const char* path);
+
+    // The file list panel.
+    void RebuildRows();
+    int RowAt(int x, int y);
+    int RowHeight() const;
+    int FindRowOfDoc(int docIndex);
+    void ClearRowSelections();
+    // The full paths of the documents of the selected rows, in row order, each
+    // followed by "\n" (heap string).
+    char* SelectedFilenames();
+    // The steps of Advance that must run every frame also while the panel is
+    // hidden; Advance runs them itself.
+    void AdvanceFrameSteps();
+    // Called once a frame after the widget tree has advanced: runs those steps
+    // when the tree did not advance the manager in this frame.
+    void AdvanceWhenNotAdvanced();
+
+    // FileOpenTarget
+    void OpenFile(const char* path) override { OpenAndActivate(path); }
+    // DocumentViewSource
+    GuiWindow* GetCurrentView() override;
+    void SaveOpenFileList() override;
+
+    // GuiWindow
+    bool HasFocus() override { return IsFocused(); }
+    char* HandleCommand(const char* sender, const char* command, const char* args) override;
+    void SetRect(int left, int top, int width, int height) override;
+    void Advance() override;
+    void Render() override;
+
+    LinkedList<DocEntry*> m_docs;
+    LinkedList<FileListRow*> m_rows;
+    int m_currentDoc = -1;
+    LinkedList<char*> m_pendingOpens;
+    NamedLock m_pendingLock;
+    bool m_replaceStartupDoc = false;
+    bool m_saveListPending = false;
+    char* m_title;
+    int m_stampCounter = 0;
+    int m_cyclePos = 0;
+    BlankWindow* m_blank;
+    VScrollBar* m_scrollBar;
+    float m_scrollPos = 0.0f;
+    float m_scrollTarget = 0.0f;
+    Menu* m_fileMenu;
+    Menu* m_dirMenu;
+    int m_anchorRow = -1;
+
+    char* m_homeDirectory;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+    // Open dialogs whose threads are still running.
+    std::atomic<int> m_openDialogs{0};
+
+private:
+    int InsertSorted(DocView* view);
+    int InsertPosition(Document* document);
+    DocView* NewView();
+    void DestroyEntry(DocEntry* entry);
+    // Open; with report false, files that cannot be opened are skipped
+    // without a message (the list of the last run).
+    int OpenPath(const char* path, bool report);
+    bool CheckOpenable(const char* path, bool report);
+    void ExpandSpecialName(const char* path, char* out, int size);
+    StackingContainer* DocContainer();
+    void PutInContainer(GuiWindow* widget);
+    void TakeOutOfContainer(GuiWindow* widget);
+    void RelayoutContainer();
+    void Focus(GuiWindow* widget);
+    void ScrollToRow(int row);
+    void CommitRecency();
+    void ShowPlaceholderWhenEmpty();
+    void CloseViews(LinkedList<DocView*>& views);
+    void StartOpenDialogOnRow(int row);
+    const char* CurrentDirectory();
+    void CursorStep(int step);
+
+    // Panel steps of Advance (FileListPanel.cpp).
+    void AdvanceMouseSelection();
+    void ApplySelectionRules(int row, bool left);
+    void AdvanceContextMenu();
+    void AdvanceSmoothScrolling();
+    void AdvanceScrollBar();
+    bool PointerInPanel() const;
+    void RenderRows();
+    void RenderSelectionBox(FileListRow* row, int left, int top);
+    void RenderFileRow(FileListRow* row, int left, int top);
+    void BuildContextMenus();
+    Document* RowDocument(FileListRow* row);
+
+    bool m_advancedThisFrame = false;
+};
+
+// The one manager, set by its constructor; null before.
+extern DocViewManager* g_docViewManager;
+
+// The panel's folder label: the directory drawn in pieces so that it fits the
+// width, shortening the leading components to "/" and their first letter; the
+// last component is always whole. Answers the width drawn. The measuring
+// function lets tests check the choice without drawing.
+int DrawPathLabel(const char* text, int x, int y, int availableWidth);
+// The pieces DrawPathLabel draws, concatenated, as a heap string.
+char* ShortenPathLabel(const char* text, int availableWidth, int (*measure)(const char* text, int length));

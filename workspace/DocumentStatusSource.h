@@ -1,0 +1,14 @@
+#pragma once
+// The current document's fields of the status bar: cursor position, the file's
+// age, size and read-only state, line endings, line count and selection size.
+#include "gui/StatusBar.h"
+
+class DocumentStatusSource : public StatusBarSource {
+public:
+    int GetDocumentFields(StatusBar& bar, char fields[][kFieldSize], int maxFields) override;
+    // The debugger installs its own state; without it there is none.
+    const char* GetDebuggerState() override { return nullptr; }
+};
+
+// The program's source, installed in the status bar by SetUpWorkspace.
+extern DocumentStatusSource g_documentStatusSource;

@@ -1,0 +1,143 @@
+#include "workspace/FileSearcher.h"
+
+#include "app/FatalAssert.h"
+#include "platform/system/SystemFileKind.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+const size_t kInitialCapacity = 64 * 1024;
+}
+
+FileSearcher::FileSearcher()
+    : m_buffer(static_cast<char*>(malloc(kInitialCapacity))), m_capacity(kInitialCapacity)
+{
+}
+
+FileSearcher::~FileSearcher()
+{
+    Close();
+    free(m_buffer);
+}
+
+bool FileSearcher::Open(const char* path)
+{
+    Close();
+    Reset();
+    // A pipe or a device could block the editor or never end.
+    if (SystemGetFileKind(path) != SystemKindRegular)
+        return false;
+    m_file = fopen(path, "rb");
+    if (!m_file)
+        return false;
+    while (!m_atEnd && m_dataEnd < kBinaryProbeSize)
+        Fill();
+    size_t probe = m_dataEnd < kBinaryProbeSize ? m_dataEnd : kBinaryProbeSize;
+    m_binary = memchr(m_buffer, 0, probe) != nullptr;
+    return !m_readFailed;
+}
+
+void FileSearcher::Close()
+{
+    if (m_file)
+        fclose(m_file);
+    m_file = nullptr;
+}
+
+// A buffer grown for one long line or a whole file goes back to its usual size.
+void FileSearcher::Reset()
+{
+    if (m_capacity > kInitialCapacity) {
+        free(m_buffer);
+        m_buffer = static_cast<char*>(malloc(kInitialCapacity));
+        m_capacity = kInitialCapacity;
+    }
+    m_dataStart = m_dataEnd = 0;
+    m_atEnd = m_readFailed = m_binary = false;
+    m_lineStart = m_lineLength = m_endLength = 0;
+    m_lineNumber = m_matchCount = 0;
+}
+
+// Reads more bytes behind the unread ones, moving them to the front first and
+// growing the buffer only when it is full of one unfinished line.
+bool FileSearcher::Fill()
+{
+    if (m_atEnd)
+        return false;
+    if (m_dataStart > 0) {
+        memmove(m_buffer, m_buffer + m_dataStart, m_dataEnd - m_dataStart);
+        m_dataEnd -= m_dataStart;
+        m_lineStart = 0;
+        m_dataStart = 0;
+    }
+    if (m_dataEnd == m_capacity) {
+        m_capacity *= 2;
+        m_buffer = static_cast<char*>(realloc(m_buffer, m_capacity));
+        FatalAssert(m_buffer != nullptr, "FileSearcher::Fill: out of memory");
+    }
+    size_t got = fread(m_buffer + m_dataEnd, 1, m_capacity - m_dataEnd, m_file);
+    m_dataEnd += got;
+    if (got == 0) {
+        m_atEnd = true;
+        m_readFailed = ferror(m_file) != 0;
+    }
+    return got > 0;
+}
+
+bool FileSearcher::ReadWhole()
+{
+    while (m_file && Fill()) {
+    }
+    Close();
+    return !m_readFailed;
+}
+
+bool FileSearcher::ReadLine()
+{
+    if (!m_buffer)
+        return false;
+    size_t searched = m_dataStart;
+    for (;;) {
+        const char* newline = static_cast<const char*>(
+            memchr(m_buffer + searched, '\n', m_dataEnd - searched));
+        if (newline) {
+            size_t end = newline - m_buffer;
+            bool crlf = end > m_dataStart && m_buffer[end - 1] == '\r';
+            m_lineStart = m_dataStart;
+            m_lineLength = end - m_dataStart - (crlf ? 1 : 0);
+            m_endLength = crlf ? 2 : 1;
+            m_dataStart = end + 1;
+            ++m_lineNumber;
+            return true;
+        }
+        size_t keep = m_dataEnd - m_dataStart;
+        if (!m_file || !Fill())
+            break;
+        searched = m_dataStart + keep;
+    }
+    if (m_dataStart == m_dataEnd)
+        return false;
+    // The last line has no line end.
+    m_lineStart = m_dataStart;
+    m_lineLength = m_dataEnd - m_dataStart;
+    m_endLength = 0;
+    m_dataStart = m_dataEnd;
+    ++m_lineNumber;
+    return true;
+}
+
+bool FileSearcher::FindMatch(const pcre2_code* regex, pcre2_match_data* matchData)
+{
+    while (ReadLine()) {
+        int result = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(GetLine()), m_lineLength, 0,
+                                 0, matchData, nullptr);
+        if (result >= 1) {
+            ++m_matchCount;
+            return true;
+        }
+        FatalAssert(result == PCRE2_ERROR_NOMATCH,
+                    "FileSearcher::FindMatch regular expression matching error %d\n", result);
+    }
+    return false;
+}

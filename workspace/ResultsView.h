@@ -1,0 +1,131 @@
+#pragma once
+// A read-only list of output lines (search results, script output) that can be
+// scrolled, selected and copied. A line may link to a file and a line number;
+// double-clicking it, "ShowResult" and "NextResult" open that file at that line
+// through the document manager.
+#include "app/LinkedList.h"
+#include "gui/GuiWindow.h"
+
+class HScrollBar;
+class IconButton;
+class VScrollBar;
+
+struct ResultLine {
+    char* m_text;     // heap string, blanks collapsed, no CR or LF
+    int m_fileIndex;  // index into m_files, -1 without a link
+    int m_line;       // linked line counted from 0, -1 without a link
+};
+
+class ResultsView : public GuiWindow {
+public:
+    static constexpr int kExpandSize = 4096;
+
+    ResultsView(const char* name, GuiWindow* owner);
+    ~ResultsView() override;
+
+    // Leaves one empty line without link, no selection, cursor at (0, 0).
+    void Clear();
+    // Appends a line; path may be null, line counts from 1 (0 or -1: no line).
+    // Runs of spaces and tabs become one space, CR and LF are left out. The
+    // cursor and the scroll position do not move.
+    void AppendLine(const char* text, const char* path, int line);
+    // AppendLine(text, null, -1): what the "InsertLine" command does.
+    void InsertLine(const char* text) { AppendLine(text, nullptr, -1); }
+    void SetCursor(int x, int line, bool select);
+    // Opens the linked file of line index at its line; nothing without a link.
+    void ShowResult(int index);
+    // The next linked line after the cursor line (wrapping) becomes the cursor
+    // line and is shown.
+    void NextResult();
+    // The selection to the clipboard, lines joined by CR LF.
+    void Copy();
+    // The selected text as Copy puts it on the clipboard (heap string), or null
+    // without a selection.
+    char* SelectedText();
+
+    int LineCount() const { return m_lines.Size(); }
+    // Text of line index, or null outside the list.
+    const char* LineText(int index);
+    // Linked path of line index, or null without a link.
+    const char* LinePath(int index);
+    // Linked line counted from 0, -1 without a link.
+    int LinkedLine(int index);
+    int FileCount() const { return m_files.Size(); }
+
+    // Expands tabs of text into m_expandBuffer (at most kExpandSize characters);
+    // answers the number of characters.
+    int ExpandTabs(const char* text);
+    // Reads "TabSize" of LocalSettings; values outside 1..20 are reported and 4 is used.
+    void ReadTabSize();
+
+    // GuiWindow
+    bool HasFocus() override { return IsFocused(); }
+    char* HandleCommand(const char* sender, const char* command, const char* args) override;
+    void SetRect(int left, int top, int width, int height) override;
+    void Advance() override;
+    void Render() override;
+
+    LinkedList<ResultLine*> m_lines;
+    LinkedList<char*> m_files;
+    int m_cursorX = 0;
+    int m_cursorLine = 0;
+    float m_blinkTime = 0.0f;
+    bool m_cursorVisible = true;
+    bool m_selecting = false;
+    LinkedList<ResultLine*>::Node* m_firstNode = nullptr;
+    int m_firstNodeIndex = -1;
+    int m_anchorX = 0;
+    int m_anchorLine = 0;
+    float m_hScrollPos = 0.0f;
+    float m_vScrollPos = 0.0f;
+    float m_hScrollTarget = 0.0f;
+    float m_vScrollTarget = 0.0f;
+    int m_maxLineWidth = 0;
+    int m_lineHeight = 1;
+    int m_tabSize = 4;
+    char m_expandBuffer[kExpandSize + 1];
+    IconButton* m_closeGadget;
+    int m_textWidth = 0;
+    HScrollBar* m_hScrollBar;
+    VScrollBar* m_vScrollBar;
+    // Lines drawn by the last Render and the list steps it took to reach the
+    // first of them, for checks that the work per frame is bounded by what is visible.
+    int m_linesDrawn = 0;
+    int m_renderWalkSteps = 0;
+
+private:
+    ResultLine* Line(int index) { return m_lines.GetData(index); }
+    int LineLength(int index);
+    int FirstVisibleLine() const;
+    // The node of line index, walked from the first visible line of the last
+    // frame when that is near (scrolling), else from the list's cached position.
+    LinkedList<ResultLine*>::Node* VisibleNode(int index);
+    int ColumnWidth() const;
+    int HScrollBarHeight() const;
+    bool IsHScrollBarShown() const { return m_textWidth < m_maxLineWidth || m_hScrollTarget > 0; }
+    // Pixels from the text's left edge to byte x of text, tabs expanded.
+    int CursorPixel(const char* text, int x);
+    // Column under a mouse x, and the byte index of that column in a line.
+    int ColumnAtMouse(int mouseX) const;
+    int IndexOfColumn(int line, int column);
+    void MoveCursor(int x, int line, bool select);
+    void CursorLeft(bool select);
+    void CursorRight(bool select);
+    void CursorWord(int direction, bool select);
+    void PageMove(int direction, bool select);
+    void FreeLines();
+    void AskForTextCursorShape();
+    void AdvanceMouse();
+    bool MouseInText(int mouseX, int mouseY) const;
+    bool IsOverScrollBar(int x, int y) const;
+    bool IsOverCloseGadget(int x, int y) const;
+    void ScrollByWheel();
+    void SmoothScroll();
+    // Render, in layers; each walks only the visible lines from the first.
+    int LineTop(int line, int firstLine) const;
+    void RenderCursorLine(int firstLine, int lastLine);
+    void RenderSelection(int firstLine, int lastLine);
+    void RenderText(int firstLine, int lastLine);
+    void RenderTextCursor(int firstLine, int lastLine);
+    void RenderScrollBars(bool focused);
+};
