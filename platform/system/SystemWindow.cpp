@@ -148,6 +148,10 @@ bool SystemVideoInit()
         return true;
     // The X11 class of the window (WM_CLASS), read by SDL when it creates the window.
     setenv("SDL_VIDEO_X11_WMCLASS", "Vellix", 0);
+    // The back buffer is drawn in software and copied whole: the plain window
+    // surface does that copy without an OpenGL detour, which costs CPU at every
+    // flip on machines whose GL is itself software.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "Vellix: SDL video could not start: %s\n", SDL_GetError());
         return false;

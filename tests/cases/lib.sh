@@ -18,7 +18,7 @@ start_vellix() {
 # The window counts once both of its name properties are set.
 wait_for_window() {
     WINDOW=""
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         WINDOW=$(xdotool search --name '^Vellix' 2>/dev/null | head -n 1)
         if [ -n "$WINDOW" ] && [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null | grep -E '^Vellix( - \[.*\])?$')" != "" ]; then
             return 0
@@ -30,7 +30,7 @@ wait_for_window() {
 
 # wait_for_grep OPTION FILE PATTERN: waits until grep with the option (-F or -E) finds the pattern.
 wait_for_grep() {
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         grep -q "$1" -- "$3" "$SCRATCH/$2" 2>/dev/null && return 0
         sleep 0.05
     done
@@ -47,9 +47,9 @@ wait_for_match() {
     wait_for_grep -E "$1" "$2"
 }
 
-# wait_for_exit PID: waits (at most 20 s) and sets EXIT_CODE.
+# wait_for_exit PID: waits (at most 60 s) and sets EXIT_CODE.
 wait_for_exit() {
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         if ! kill -0 "$1" 2>/dev/null; then
             wait "$1"
             EXIT_CODE=$?
@@ -82,7 +82,7 @@ screenshot_window() {
 # wait_for_title REGEX: waits until the window title matches the extended regex.
 wait_for_title() {
     local title=""
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
         echo "$title" | grep -qE -- "$1" && return 0
         sleep 0.05

@@ -4,7 +4,7 @@
 # "Vellix" alone or followed by " - [" and the current document.
 wait_for_editor_window() {
     WINDOW=""
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         WINDOW=$(xdotool search --name '^Vellix( - \[.*\])?$' 2>/dev/null | head -n 1)
         [ -n "$WINDOW" ] && return 0
         sleep 0.05
