@@ -142,6 +142,9 @@ bool Document::Write()
         return false;
     m_declinedSave = false;
     m_savedUndoPos = m_undoPos;
+    // Typing on after the save must start a new record: extending the saved one
+    // would leave the undo position where it was and the change unmarked.
+    m_forceNewUndoRecord = true;
     m_modTime = m_fileDetails.GetModTime();
     return true;
 }

@@ -100,19 +100,27 @@ bool IsModifierKey(int key)
     return key == KeyShift || key == KeyCtrl || key == KeyAlt;
 }
 
-// A modifier counts while it is held and in the frame in which it was let go:
-// when a whole chord such as Ctrl+S goes down and up between two frames (a
-// slow frame, or keys sent by a program), the modifier is already up when the
-// frame sees the key, yet it was held when the key went down.
+// A modifier counts while it is held, in the frame in which it was let go, and
+// for a pressed key when it was held as that key went down. A whole chord such
+// as Ctrl+S can go down and up faster than a frame (a slow frame, or keys sent
+// by a program): the frame then sees S with Ctrl already up, and even before
+// Ctrl's release is published, because messages arrive until the bindings run.
 bool ModifierDown(int key)
 {
     return g_keysHeld[key] || g_keysReleased[key];
 }
 
-int HeldModifiers()
+static_assert(int{KeyBinding::ModShift} == int{InputManager::ModifierShift} &&
+              int{KeyBinding::ModAlt} == int{InputManager::ModifierAlt} &&
+              int{KeyBinding::ModCtrl} == int{InputManager::ModifierCtrl});
+
+int HeldModifiers(const KeyBinding& binding)
 {
-    return (ModifierDown(KeyShift) ? KeyBinding::ModShift : 0) | (ModifierDown(KeyAlt) ? KeyBinding::ModAlt : 0) |
-           (ModifierDown(KeyCtrl) ? KeyBinding::ModCtrl : 0);
+    int held = (ModifierDown(KeyShift) ? KeyBinding::ModShift : 0) | (ModifierDown(KeyAlt) ? KeyBinding::ModAlt : 0) |
+               (ModifierDown(KeyCtrl) ? KeyBinding::ModCtrl : 0);
+    if (g_inputManager && !(binding.m_flags & KeyBinding::FlagUpEvent))
+        held |= g_inputManager->m_pressModifiers[binding.m_key];
+    return held;
 }
 
 // Removes the character that the key itself types from this frame's
@@ -156,7 +164,7 @@ bool BindingMatches(const KeyBinding& binding)
     const unsigned char* keys = (binding.m_flags & KeyBinding::FlagUpEvent) ? g_keysReleased : g_keysPressed;
     if (binding.m_key == 0 || !keys[binding.m_key])
         return false;
-    return IsModifierKey(binding.m_key) || binding.m_modifiers == HeldModifiers();
+    return IsModifierKey(binding.m_key) || binding.m_modifiers == HeldModifiers(binding);
 }
 
 KeyboardShortcutManager::KeyboardShortcutManager(const char* standardFile, const char* homeDirectory)

@@ -173,6 +173,11 @@ void Menu::Advance()
             RequestRender();
         }
     }
+    // The release chooses what lies under the pointer: when the pointer moved
+    // in the frame of the press, which a context menu does not advance, the
+    // highlight may still show an item the pointer has left.
+    if (input.m_buttonReleased[MouseLeft])
+        m_highlight = MouseInside() ? ItemUnderMouse() : -1;
     for (int i = 0; i < input.m_frameCharCount; ++i) {
         if (MenuItem* item = FindItemByHotkey(input.m_frameChars[i])) {
             ChooseItem(item);

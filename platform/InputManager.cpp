@@ -17,10 +17,17 @@ InputManager* g_inputManager = nullptr;
 
 namespace {
 
+const int kShiftKey = 16;
 const int kAltKey = 18;
 const int kCtrlKey = 17;
 const int kDeleteKey = 46;
 const int kEscape = 27;
+
+int HeldModifierBits()
+{
+    return (g_keysHeld[kShiftKey] ? InputManager::ModifierShift : 0) |
+           (g_keysHeld[kAltKey] ? InputManager::ModifierAlt : 0) | (g_keysHeld[kCtrlKey] ? InputManager::ModifierCtrl : 0);
+}
 
 int CountSet(const unsigned char* keys)
 {
@@ -52,6 +59,14 @@ void InputManager::AddChar(int ch)
         m_typedChars[m_typedCount++] = static_cast<char>(ch);
 }
 
+// A key-down event for this frame, with the modifiers held at this moment.
+void InputManager::RecordKeyDown(int code)
+{
+    m_keyDownEvents[code] = 1;
+    m_keyDownModifiers[code] = static_cast<unsigned char>(HeldModifierBits());
+    g_keysHeld[code] = 1;
+}
+
 int InputManager::HandleMessage(const WindowMessage& message)
 {
     using Type = WindowMessageType;
@@ -59,6 +74,7 @@ int InputManager::HandleMessage(const WindowMessage& message)
     case Type::SetFocus:
         m_hasFocus = 1;
         memset(m_keyDownEvents, 0, sizeof(m_keyDownEvents));
+        memset(m_keyDownModifiers, 0, sizeof(m_keyDownModifiers));
         memset(m_keyUpEvents, 0, sizeof(m_keyUpEvents));
         memset(g_keysHeld, 0, sizeof(g_keysHeld));
         RequestRender();
@@ -81,10 +97,8 @@ int InputManager::HandleMessage(const WindowMessage& message)
             return 0;
         if (message.code == kDeleteKey)
             AddChar(127);
-        if (!(message.code == kCtrlKey && message.altHeld)) {
-            m_keyDownEvents[message.code] = 1;
-            g_keysHeld[message.code] = 1;
-        }
+        if (!(message.code == kCtrlKey && message.altHeld))
+            RecordKeyDown(message.code);
         RequestRender();
         return 0;
     case Type::KeyUp:
@@ -97,8 +111,7 @@ int InputManager::HandleMessage(const WindowMessage& message)
     case Type::SysKeyDown:
         if (!KeyInRange(message.code, "WM_SYSKEYDOWN"))
             return 0;
-        g_keysHeld[message.code] = 1;
-        m_keyDownEvents[message.code] = 1;
+        RecordKeyDown(message.code);
         RequestRender();
         return 0;
     case Type::SysKeyUp:
@@ -161,7 +174,9 @@ void InputManager::AdvanceAt(double now)
 {
     memcpy(g_keysPressed, m_keyDownEvents, sizeof(g_keysPressed));
     memcpy(g_keysReleased, m_keyUpEvents, sizeof(g_keysReleased));
+    memcpy(m_pressModifiers, m_keyDownModifiers, sizeof(m_pressModifiers));
     memset(m_keyDownEvents, 0, sizeof(m_keyDownEvents));
+    memset(m_keyDownModifiers, 0, sizeof(m_keyDownModifiers));
     memset(m_keyUpEvents, 0, sizeof(m_keyUpEvents));
 
     memcpy(m_frameChars, m_typedChars, sizeof(m_frameChars));

@@ -15,6 +15,8 @@ public:
     using MouseMoveHook = void (*)(int x, int y);
     static constexpr int kMaxChars = 128;
     static constexpr double kDoubleClickTime = 0.25;
+    // Bits of m_pressModifiers, the same as those of a key binding's modifiers.
+    enum ModifierBits : unsigned char { ModifierShift = 1, ModifierAlt = 2, ModifierCtrl = 4 };
 
     InputManager();
 
@@ -54,10 +56,15 @@ public:
     int m_frameCharCount = 0;
     int m_keysReleasedCount = 0;
     int m_keysPressedCount = 0;
+    // For each key of this frame's pressed array, the modifier keys that were
+    // held when it went down: a chord typed faster than a frame keeps them
+    // although they are up again when the frame sees the key.
+    unsigned char m_pressModifiers[256] = {};
 
 private:
     bool KeyInRange(int code, const char* messageName);
     void AddChar(int ch);
+    void RecordKeyDown(int code);
     void PublishButtons(double now);
 
     unsigned char m_previousHeld[3] = {};
@@ -72,6 +79,7 @@ private:
     int m_previousWheel = 0;
     unsigned char m_keyDownEvents[256] = {};
     unsigned char m_keyUpEvents[256] = {};
+    unsigned char m_keyDownModifiers[256] = {};
     char m_typedChars[kMaxChars] = {};
     int m_typedCount = 0;
 };

@@ -177,7 +177,8 @@ TEST(DocumentUndoTest, EditAfterUndoDiscardsRedoHistory)
     EXPECT_EQ(DocumentText(document), "zab\n");
 }
 
-// Steps between saves: 't' types a character, 'u' undoes, 'r' redoes, 's' saves.
+// Steps between saves: 't' types a character at the start, 'c' types on at the
+// cursor, 'u' undoes, 'r' redoes, 's' saves.
 struct SavedPositionCase {
     const char* steps;
     bool modified;
@@ -197,6 +198,9 @@ TEST_P(SavedPositionTest, ModifiedFollowsTheSavedPosition)
             document.SetCursor(0, 0, false);
             document.HandleTypedText("q", 1);
             break;
+        case 'c':
+            document.HandleTypedText("q", 1);
+            break;
         case 'u':
             document.Undo(&x, &y);
             break;
@@ -213,6 +217,8 @@ TEST_P(SavedPositionTest, ModifiedFollowsTheSavedPosition)
 
 INSTANTIATE_TEST_SUITE_P(Steps, SavedPositionTest,
                          testing::Values(SavedPositionCase{"", false}, SavedPositionCase{"t", true},
+                                         SavedPositionCase{"cs", false}, SavedPositionCase{"csc", true},
+                                         SavedPositionCase{"cscu", false}, SavedPositionCase{"cscur", true},
                                          SavedPositionCase{"ts", false},
                                          SavedPositionCase{"tsu", true},
                                          SavedPositionCase{"tsur", false},

@@ -381,6 +381,26 @@ TEST_F(KeyboardShortcutTest, AChordWithinOneFrameKeepsItsModifier)
     EXPECT_EQ(m_log, (std::vector<std::string>{"Elsewhere:Save", "Elsewhere:Plain"}));
 }
 
+// The main loop publishes a frame's keys and then takes the waiting messages:
+// Ctrl's release can arrive after S is published and before the bindings run.
+TEST_F(KeyboardShortcutTest, AModifierLetGoBeforeTheBindingsRunStillCounts)
+{
+    Load("key=S object=Elsewhere command=Plain flags=global\n"
+         "key=Ctrl+S object=Elsewhere command=Save flags=global\n");
+    Down(kCtrl);
+    Frame();
+    Down('S');
+    Advance();
+    Up(kCtrl);
+    m_manager->Dispatch();
+    EXPECT_EQ(m_log, std::vector<std::string>{"Elsewhere:Save"});
+    Up('S');
+    Frame();
+    Down('S');
+    Frame();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"Elsewhere:Save", "Elsewhere:Plain"}));
+}
+
 TEST_F(KeyboardShortcutTest, AnUpEventBindingFiresWhenTheKeyIsReleased)
 {
     Load("key=F6 object=Elsewhere command=Hit flags=upEvent\n");

@@ -544,6 +544,22 @@ TEST_F(MenuTest, AContextMenuOpensHighlightedAndSendsItsChoice)
     EXPECT_EQ(m_gui.m_focus, &m_doc);
 }
 
+// The pointer comes to "Copy" and clicks in the same frame: the click frame
+// does not advance the menu, yet the release chooses the item under the
+// pointer, not the first item highlighted when the menu opened.
+TEST_F(MenuTest, AClickChoosesTheContextMenuItemUnderThePointer)
+{
+    Load(kStandardMenus);
+    MoveMouse(300, 200);
+    std::unique_ptr<Menu> context = ShowContextMenu();
+    Click(305, context->m_top + 2);  // inside, above the first row
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(m_bar->m_contextMenu, context.get());
+    Click(305, ItemY(context.get(), 1));
+    EXPECT_EQ(m_log, std::vector<std::string>{"MenuItem>Copy"});
+    EXPECT_EQ(m_bar->m_contextMenu, nullptr);
+}
+
 TEST_F(MenuTest, AContextMenuDestroyedWhileShownIsLetGo)
 {
     Load(kStandardMenus);

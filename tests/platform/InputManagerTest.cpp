@@ -55,6 +55,27 @@ TEST_F(InputManagerTest, AKeyPressedAndReleasedBetweenFramesIsBothButNotHeld)
     EXPECT_EQ(m_input.m_keysPressedCount, 0);
 }
 
+// Ctrl+S and Alt+F typed faster than a frame: each key keeps the modifiers
+// that were down when it went down, for the frame that publishes it.
+TEST_F(InputManagerTest, AKeyKeepsTheModifiersHeldWhenItWentDown)
+{
+    Send(WindowMessageType::KeyDown, 17);
+    Send(WindowMessageType::KeyDown, 'S');
+    Send(WindowMessageType::KeyUp, 17);
+    Send(WindowMessageType::KeyDown, 16);
+    Send(WindowMessageType::KeyDown, 'T');
+    Send(WindowMessageType::SysKeyDown, 18, 0, 0, true);
+    Send(WindowMessageType::SysKeyDown, 'F', 0, 0, true);
+    m_input.AdvanceAt(1.0);
+    EXPECT_FALSE(g_keysHeld[17]);
+    EXPECT_EQ(m_input.m_pressModifiers['S'], InputManager::ModifierCtrl);
+    EXPECT_EQ(m_input.m_pressModifiers['T'], InputManager::ModifierShift);
+    EXPECT_EQ(m_input.m_pressModifiers['F'], InputManager::ModifierShift | InputManager::ModifierAlt);
+    m_input.AdvanceAt(1.1);  // published with the key, for one frame
+    EXPECT_EQ(m_input.m_pressModifiers['S'], 0);
+    EXPECT_EQ(m_input.m_pressModifiers['F'], 0);
+}
+
 TEST_F(InputManagerTest, AHeldKeyStaysHeldUntilFocusComesBack)
 {
     Send(WindowMessageType::KeyDown, 'B');
