@@ -28,16 +28,6 @@ const float kMaxGrownMargin = 0.4f;
 const double kMarginSettleTime = 0.3;
 const double kBlinkPeriod = 0.5;
 
-GuiWindow* MouseOwner()
-{
-    return g_guiManager ? g_guiManager->m_cursorShape.m_mouseOwner : nullptr;
-}
-
-void SetMouseOwner(GuiWindow* owner)
-{
-    if (g_guiManager)
-        g_guiManager->m_cursorShape.m_mouseOwner = owner;
-}
 
 }  // namespace
 

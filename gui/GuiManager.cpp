@@ -22,6 +22,17 @@
 
 GuiManager* g_guiManager = nullptr;
 
+GuiWindow* MouseOwner()
+{
+    return g_guiManager ? g_guiManager->m_cursorShape.m_mouseOwner : nullptr;
+}
+
+void SetMouseOwner(GuiWindow* owner)
+{
+    if (g_guiManager)
+        g_guiManager->m_cursorShape.m_mouseOwner = owner;
+}
+
 namespace {
 
 const Colour kFocusFrame(255, 120, 120, 255);

@@ -92,3 +92,8 @@ private:
 };
 
 extern GuiManager* g_guiManager;
+
+// The widget that owns the mouse while a button is held over it (null: none,
+// or no GuiManager yet).
+GuiWindow* MouseOwner();
+void SetMouseOwner(GuiWindow* owner);

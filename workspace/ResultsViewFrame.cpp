@@ -28,10 +28,6 @@ const int kTextClipStrip = 19;
 const int kTextIndent = 3;
 const float kBlinkPeriod = 0.5f;
 
-GuiWindow* MouseOwner()
-{
-    return g_guiManager ? g_guiManager->m_cursorShape.m_mouseOwner : nullptr;
-}
 
 int TextLength(const char* text)
 {
@@ -145,8 +141,7 @@ void ResultsView::AdvanceMouse()
 
     if (pressed && inText && owner == nullptr) {
         SetCursor(x, line, shift);
-        if (g_guiManager)
-            g_guiManager->m_cursorShape.m_mouseOwner = this;
+        SetMouseOwner(this);
     } else if (input.IsLeftHeld() && owner == this && (x != m_anchorX || line != m_anchorLine)) {
         SetCursor(x, line, true);
     }
