@@ -116,6 +116,14 @@ float DocViewScrollRate();
 int DocViewDisplayTabs();
 bool DocViewDisplayTrailingSpace();
 
+// How far this frame's wheel notches move a scrolling text view: 5 lines a
+// notch, 10 with Shift held.
+float WheelScrollDistance(int lineHeight);
+// Moves both scroll positions one frame towards their targets at "ScrollRate"
+// and asks for repaints while they move. The vertical scroll counts as arrived
+// within `verticalSettle` pixels.
+void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget, float verticalSettle);
+
 // The texture of "data/icons/" + name, or null when there is no resource
 // manager or the file is not there (then nothing is reported and nothing drawn).
 Texture* FindIconTexture(const char* name);

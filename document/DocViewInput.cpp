@@ -212,23 +212,32 @@ void DocView::OpenContextMenuOnRequest()
     menuBar->OpenContextMenu(m_contextMenu);
 }
 
+float WheelScrollDistance(int lineHeight)
+{
+    int notches = g_inputManager->m_wheelDelta;
+    return static_cast<float>(notches * lineHeight * (g_keysHeld[kShiftKey] ? 10 : 5));
+}
+
+void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget, float verticalSettle)
+{
+    float rate = DocViewScrollRate() * 6;
+    bool animating = rate >= 0.1f && (std::fabs(vTarget - *vPos) >= verticalSettle ||
+                                      std::fabs(hTarget - *hPos) > 0.1f);
+    if (animating && g_advanceTime > 0.3)
+        g_advanceTime = 0.3;
+    bool moving = SmoothScrollVertical(vPos, vTarget, rate, g_advanceTime);
+    moving = SmoothScrollHorizontal(hPos, hTarget, rate, g_advanceTime) || moving;
+    if (moving)
+        RequestRender();
+}
+
 void DocView::ScrollByWheel()
 {
-    if (!IsFocused())
-        return;
-    int notches = g_inputManager->m_wheelDelta;
-    m_vScrollTarget -= static_cast<float>(notches * m_lineHeight * (g_keysHeld[kShiftKey] ? 10 : 5));
+    if (IsFocused())
+        m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
 }
 
 void DocView::SmoothScroll()
 {
-    float rate = DocViewScrollRate() * 6;
-    bool animating = rate >= 0.1f && (std::fabs(m_vScrollTarget - m_vScrollPos) >= 1 ||
-                                      std::fabs(m_hScrollTarget - m_hScrollPos) > 0.1f);
-    if (animating && g_advanceTime > 0.3)
-        g_advanceTime = 0.3;
-    bool moving = SmoothScrollVertical(&m_vScrollPos, m_vScrollTarget, rate, g_advanceTime);
-    moving = SmoothScrollHorizontal(&m_hScrollPos, m_hScrollTarget, rate, g_advanceTime) || moving;
-    if (moving)
-        RequestRender();
+    SmoothScrollTowards(&m_vScrollPos, m_vScrollTarget, &m_hScrollPos, m_hScrollTarget, 1.0f);
 }

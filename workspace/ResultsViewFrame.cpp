@@ -165,23 +165,14 @@ void ResultsView::AdvanceMouse()
 
 void ResultsView::ScrollByWheel()
 {
-    if (!IsFocused())
-        return;
-    int notches = g_inputManager->m_wheelDelta;
-    m_vScrollTarget -= static_cast<float>(notches * m_lineHeight * (g_keysHeld[kShiftKey] ? 10 : 5));
+    if (IsFocused())
+        m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
 }
 
 void ResultsView::SmoothScroll()
 {
-    float rate = DocViewScrollRate() * 6;
-    bool animating = rate >= 0.1f && (std::fabs(m_vScrollTarget - m_vScrollPos) > 0.1f ||
-                                      std::fabs(m_hScrollTarget - m_hScrollPos) > 0.1f);
-    if (animating && g_advanceTime > 0.3)
-        g_advanceTime = 0.3;
-    bool moving = SmoothScrollVertical(&m_vScrollPos, m_vScrollTarget, rate, g_advanceTime);
-    moving = SmoothScrollHorizontal(&m_hScrollPos, m_hScrollTarget, rate, g_advanceTime) || moving;
-    if (moving)
-        RequestRender();
+    // Settles closer than the text view: result lines scroll by fractions of a line.
+    SmoothScrollTowards(&m_vScrollPos, m_vScrollTarget, &m_hScrollPos, m_hScrollTarget, 0.1f);
 }
 
 int ResultsView::LineTop(int line, int firstLine) const
