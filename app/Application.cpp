@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "app/Clock.h"
-#include "app/ConfigFile.h"
-#include "app/FatalAssert.h"
+#include "core/Clock.h"
+#include "platform/ConfigFile.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
 #include "gui/GuiManager.h"
 #include "document/LanguageLoader.h"

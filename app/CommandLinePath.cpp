@@ -1,6 +1,6 @@
 #include "app/CommandLinePath.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemReporting.h"
 #include "platform/WindowManager.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallSystemReporting();
     char startDirectory[4096];
     if (!GetCwd(startDirectory, sizeof(startDirectory)))
         startDirectory[0] = 0;

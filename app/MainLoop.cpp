@@ -1,6 +1,6 @@
 #include "app/MainLoop.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "app/InputTrace.h"

@@ -1,7 +1,7 @@
 // Costs of the core containers: Hashtable lookups that hit and that miss at a
 // few table sizes, and an index walk over a long LinkedList.
-#include "app/Hashtable.h"
-#include "app/LinkedList.h"
+#include "core/Hashtable.h"
+#include "core/LinkedList.h"
 
 #include <benchmark/benchmark.h>
 

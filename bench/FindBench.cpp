@@ -1,8 +1,8 @@
 // Find bar speed in the real widget tree on an offscreen window: Replace All of
 // a common word in a 100,000-line document (one undo step), and find next over
 // a 2,000,000-line document without a match, up to the "No match found" answer.
-#include "app/Clock.h"
-#include "app/ConfigFile.h"
+#include "core/Clock.h"
+#include "platform/ConfigFile.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/EditBox.h"

@@ -1,8 +1,8 @@
 // One full render of the widget tree at 1920 x 1080 into the back buffer of an
 // offscreen window, and one frame's Advance (layout of the whole tree), with
 // the program's default theme, fonts and settings.
-#include "app/Clock.h"
-#include "app/ConfigFile.h"
+#include "core/Clock.h"
+#include "platform/ConfigFile.h"
 #include "gui/GuiManager.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"

@@ -1,7 +1,7 @@
 #include "document/DocView.h"
 
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 #include "document/DocViewLayout.h"
 #include "document/Document.h"
 #include "gui/HScrollBar.h"

@@ -5,7 +5,7 @@
 // towards a target; turns mouse actions into cursor moves and selections; passes
 // typed text to the document; handles a few commands and hands the rest to the
 // document.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "document/DocumentLine.h"
 #include "gui/GuiWindow.h"
 

@@ -1,7 +1,7 @@
 // The text view's frame: typing, mouse, cursor tracking, context menu, wheel and
 // smooth scrolling.
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
 #include "document/DocView.h"
 #include "document/DocViewLayout.h"

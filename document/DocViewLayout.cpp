@@ -1,6 +1,6 @@
 #include "document/DocViewLayout.h"
 
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The view's drawing, layer by layer: background, column guides, current line,
 // selection, text, bracket marker, text cursor, close gadget, gutter, scroll bars.
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "document/DocView.h"
 #include "document/DocViewLayout.h"
 #include "document/Document.h"

@@ -8,7 +8,7 @@
 #include "document/DocViewLayout.h"
 #include "document/Document.h"
 #include "document/HighlighterLanguage.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"

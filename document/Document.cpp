@@ -1,6 +1,6 @@
 #include "document/Document.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "document/LineListener.h"
 #include "platform/FileUpdateWatcher.h"
 

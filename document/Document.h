@@ -7,7 +7,7 @@
 // to and including its length. Characters are UTF-8 sequences; cursor moves and
 // columns step over whole sequences, and a byte that starts no valid sequence
 // counts as one character.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "document/DocumentLine.h"
 #include "document/UndoRecord.h"
 #include "platform/FileDetails.h"

@@ -1,8 +1,8 @@
 // The named commands that key bindings, menus and scripts send to the current document.
 #include "document/Document.h"
 
-#include "app/CommandReceiver.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "core/StringHelpers.h"
 #include "document/DocumentServices.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Cursor moves, columns, selection and text queries of a Document.
 #include "document/Document.h"
 
-#include "app/GrowableArray.h"
-#include "app/StringHelpers.h"
-#include "document/Utf8Text.h"
+#include "core/GrowableArray.h"
+#include "core/StringHelpers.h"
+#include "core/Utf8Text.h"
 
 #include <cctype>
 #include <climits>

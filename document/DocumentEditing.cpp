@@ -1,10 +1,10 @@
 // Typing and the editing commands of a Document, built from Insert and Delete.
 #include "document/Document.h"
 
-#include "app/GrowableArray.h"
+#include "core/GrowableArray.h"
 #include "document/DocumentServices.h"
 #include "document/HighlighterLanguage.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 #include <cctype>
 #include <climits>

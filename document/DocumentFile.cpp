@@ -1,10 +1,10 @@
 // Loading, writing and renaming a Document's file, and its tab settings.
 #include "document/Document.h"
 
-#include "app/ConfigFile.h"
-#include "app/FatalAssert.h"
-#include "app/GrowableArray.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/FatalAssert.h"
+#include "core/GrowableArray.h"
+#include "core/StringHelpers.h"
 #include "document/LanguageLoader.h"
 #include "platform/FileUpdateWatcher.h"
 #include "platform/system/SystemSafeWrite.h"

@@ -1,7 +1,7 @@
 // Regular-expression search and bracket matching in a Document.
 #include "document/Document.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // file-name patterns, keywords, comment and multi-line-string delimiters and
 // optional tab settings. It finds the token that starts at a position of a line
 // and tells what a line does to the block-comment state.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "document/SyntaxToken.h"
 
 #include <cstdint>

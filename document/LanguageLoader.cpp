@@ -1,7 +1,7 @@
 #include "document/LanguageLoader.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/FileHelpers.h"
 #include "platform/TextReader.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading syntax files into languages, and the process-wide list of languages
 // that documents choose from by file name or by name.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "document/HighlighterLanguage.h"
 
 using LanguageList = LinkedList<HighlighterLanguage*>;

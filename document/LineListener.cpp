@@ -1,6 +1,6 @@
 #include "document/LineListener.h"
 
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 
 namespace {
 LinkedList<LineListener*>& Listeners()

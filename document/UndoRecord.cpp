@@ -1,6 +1,6 @@
 #include "document/UndoRecord.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "gui/CommandLine.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/EditBox.h"
 #include "gui/GuiManager.h"
 #include "gui/IconButton.h"

@@ -1,6 +1,6 @@
 #include "gui/ContainerTabbed.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "gui/GuiManager.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"

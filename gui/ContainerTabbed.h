@@ -1,7 +1,7 @@
 #pragma once
 // Shows one of several pages at a time, each the full size of the container,
 // with a strip of tab labels along the bottom edge.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 
 struct TabPage {

@@ -1,9 +1,9 @@
 #include "gui/EditBox.h"
 
-#include "app/Clock.h"
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
-#include "document/Utf8Text.h"
+#include "core/Clock.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
+#include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
 #include "gui/ToolkitDrawing.h"
 #include "platform/Clipboard.h"

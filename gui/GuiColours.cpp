@@ -1,6 +1,6 @@
 // The theme colours of the GuiManager, read from LocalSettings over defaults
 // that follow the brightness of the background and of the frame colour.
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "gui/GuiManager.h"
 
 #include <climits>

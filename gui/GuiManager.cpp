@@ -1,8 +1,8 @@
 #include "gui/GuiManager.h"
 
-#include "app/ConfigFile.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/BlankWindow.h"
 #include "gui/CommandLine.h"
 #include "gui/ContainerHorizontal.h"

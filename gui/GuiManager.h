@@ -2,7 +2,7 @@
 // The root of the widget tree: builds the tree, holds the theme colours and the
 // focus, resolves widget names for the command system, lays the tree out to the
 // window every frame, advances and draws it, and latches the request to exit.
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 #include "gui/GuiWindow.h"
 #include "platform/Colour.h"
 #include "platform/CursorShapes.h"

@@ -2,7 +2,7 @@
 // The widget base: a named rectangle in the main window's client area with an
 // owner and the operations through which the tree lays it out, hit-tests it,
 // finds it by name, advances and draws it, hides and shows it.
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 
 class GuiWindow : public CommandReceiver {
 public:

@@ -1,7 +1,7 @@
 #include "gui/HandEditedFile.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "platform/TextReader.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "gui/IconButton.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/InputManager.h"
 #include "platform/ResourceManager.h"
 #include "platform/Texture.h"

@@ -1,6 +1,6 @@
 #include "gui/KeyBinding.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/InputManager.h"
 
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "gui/KeyboardShortcutManager.h"
 
-#include "app/CommandReceiver.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/HandEditedFile.h"
 #include "gui/KeyCodes.h"

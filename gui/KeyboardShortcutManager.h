@@ -2,7 +2,7 @@
 // Turns this frame's key presses into commands. The bindings come from the
 // standard key file, then the user's key file in the home directory, then
 // widgets that add bindings at run time (menu titles, buttons, toggles).
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/KeyBinding.h"
 #include "gui/KeyBindingTable.h"
 

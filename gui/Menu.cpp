@@ -1,7 +1,7 @@
 #include "gui/Menu.h"
 
 #include "app/MainLoop.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/KeyboardShortcutManager.h"

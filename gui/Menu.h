@@ -2,7 +2,7 @@
 // A drop-down list of menu items: one title of the menu bar, or a context menu
 // that another widget builds in code and asks the menu bar to show. The menu
 // bar advances and draws it while it is open.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 #include "gui/MenuItem.h"
 

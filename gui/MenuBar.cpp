@@ -1,8 +1,8 @@
 #include "gui/MenuBar.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/ToolkitDrawing.h"

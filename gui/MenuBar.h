@@ -5,7 +5,7 @@
 // menus above everything else, works with the mouse and the keyboard (Alt,
 // Alt + a title's first letter, arrows, Enter, an item's underlined letter) and
 // shows the frame rate at its right end.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 #include "gui/Menu.h"
 

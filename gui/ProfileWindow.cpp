@@ -1,6 +1,6 @@
 #include "gui/ProfileWindow.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "gui/ToolkitDrawing.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"

@@ -1,7 +1,7 @@
 #include "gui/StackingContainer.h"
 
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "platform/InputManager.h"
 

@@ -4,7 +4,7 @@
 // sharing what the fixed ones leave, and bands that the user drags to share the
 // space between two stretching neighbours. Sizes are remembered in WidgetHistory
 // under the child's name followed by "Height" (vertical) or "Width" (horizontal).
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 
 class StackingContainer : public GuiWindow {

@@ -1,7 +1,7 @@
 #include "gui/StatusBar.h"
 
-#include "app/Clock.h"
-#include "app/StringHelpers.h"
+#include "core/Clock.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/ToolkitDrawing.h"
 #include "platform/Drawing.h"

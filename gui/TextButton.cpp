@@ -1,7 +1,7 @@
 #include "gui/TextButton.h"
 
-#include "app/StringHelpers.h"
-#include "document/Utf8Text.h"
+#include "core/StringHelpers.h"
+#include "core/Utf8Text.h"
 #include "gui/KeyBindingTable.h"
 #include "gui/ToolkitDrawing.h"
 #include "platform/Drawing.h"

@@ -1,6 +1,6 @@
 #include "gui/Toggle.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyBindingTable.h"
 #include "platform/Drawing.h"

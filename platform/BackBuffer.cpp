@@ -1,6 +1,6 @@
 #include "platform/BackBuffer.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <cstdlib>
 

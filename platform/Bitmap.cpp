@@ -1,6 +1,6 @@
 #include "platform/Bitmap.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/BinaryFileReader.h"
 
 #include <cstdlib>

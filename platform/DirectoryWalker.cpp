@@ -1,7 +1,7 @@
 #include "platform/DirectoryWalker.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "platform/Paths.h"
 #include "platform/system/SystemFiles.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Directory listings and the walk over a directory tree used by the search in
 // files and the loading of syntax files.
-#include "app/GrowableArray.h"
-#include "app/LinkedList.h"
+#include "core/GrowableArray.h"
+#include "core/LinkedList.h"
 
 struct DirectoryEntry {
     char* name;  // heap string

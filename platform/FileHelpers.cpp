@@ -2,7 +2,7 @@
 
 #include "platform/system/SystemFiles.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "platform/FileUpdateWatcher.h"
 
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "platform/Thread.h"
 #include "platform/system/SystemFiles.h"
 

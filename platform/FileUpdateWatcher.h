@@ -2,7 +2,7 @@
 // The background thread that notices when watched files change on disk: about
 // once a second it reads the modification time of every watched path. The GUI
 // thread adds and ends watches and asks for times; one lock guards the lists.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "platform/FileHelpers.h"
 #include "platform/NamedLock.h"
 

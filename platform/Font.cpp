@@ -1,6 +1,6 @@
 #include "platform/Font.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/BackBuffer.h"
 #include "platform/Drawing.h"
 #include "platform/Utf8.h"

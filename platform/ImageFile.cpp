@@ -1,7 +1,7 @@
 #include "platform/ImageFile.h"
 
 #include "platform/BackBuffer.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "platform/InputManager.h"
 
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/WindowManager.h"
 
 #include <cstdio>

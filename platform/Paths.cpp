@@ -1,7 +1,7 @@
 #include "platform/Paths.h"
 
-#include "app/FatalAssert.h"
-#include "app/GrowableArray.h"
+#include "core/FatalAssert.h"
+#include "core/GrowableArray.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "platform/Profiler.h"
 
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 
 #include <cfloat>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // element keyed by name under its parent, so the same name in different places
 // gives different elements. Calls and time are counted per one-second period;
 // only the children of expanded elements are timed.
-#include "app/SortedHashtable.h"
+#include "core/SortedHashtable.h"
 
 class ProfileElement {
 public:

@@ -1,7 +1,7 @@
 #include "platform/TextReader.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 
 #include <cstdlib>
 #include <cstring>

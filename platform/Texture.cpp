@@ -1,6 +1,6 @@
 #include "platform/Texture.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/BackBuffer.h"
 #include "platform/Bitmap.h"
 

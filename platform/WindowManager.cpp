@@ -1,6 +1,6 @@
 #include "platform/WindowManager.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
 #include "platform/FileOpenTarget.h"
 #include "platform/ImageFile.h"

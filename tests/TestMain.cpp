@@ -1,5 +1,7 @@
 // Test entry point: every test process gets its own scratch settings and runtime
 // folders, answers message boxes without showing them and draws without a display.
+#include "platform/SystemReporting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     setenv("VELLIX_MESSAGE_ANSWERS", "", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    InstallSystemReporting();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,8 +2,8 @@
 // closing documents, and the recency order.
 #include "workspace/DocViewManager.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "document/LanguageLoader.h"

@@ -6,7 +6,7 @@
 // reopen at the next start, the recency order walked by NextDoc and PrevDoc,
 // and the open dialogs, whose threads hand their choices over through a locked
 // list.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/DocumentViewSource.h"
 #include "gui/GuiWindow.h"
 #include "platform/FileOpenTarget.h"

@@ -2,8 +2,8 @@
 // the list of files reopened at the next start.
 #include "workspace/DocViewManager.h"
 
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/BlankWindow.h"

@@ -1,6 +1,6 @@
 #include "workspace/DocumentStatusSource.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "workspace/DocViewManager.h"

@@ -1,6 +1,6 @@
 #include "workspace/FileChooser.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/system/SystemChildProcess.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // VELLIX_FILE_DIALOG (called with "open" or "save" and the initial directory;
 // it prints the chosen paths, one a line), else zenity, else kdialog. Without
 // any of them the caller asks on the command line instead.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 
 enum class ChooserKind { Open, Save };
 

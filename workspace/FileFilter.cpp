@@ -1,7 +1,7 @@
 #include "workspace/FileFilter.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/StatusBar.h"
 
 #include <cstdlib>

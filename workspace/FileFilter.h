@@ -5,7 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 
 class FileFilter {
 public:

@@ -2,10 +2,10 @@
 // mouse selection, context menus and the smoothly scrolling list.
 #include "workspace/DocViewManager.h"
 
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
 #include "app/MainLoop.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"

@@ -1,7 +1,7 @@
 #include "workspace/FileReplacer.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "platform/Utf8.h"
 #include "platform/system/SystemSafeWrite.h"
 

@@ -1,6 +1,6 @@
 #include "workspace/FileSearcher.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/system/SystemFileKind.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // in FindBarSearch.cpp.
 #include "workspace/FindBar.h"
 
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/EditBox.h"

@@ -5,7 +5,7 @@
 // regular expression that every search of the mode uses; the searches over a
 // directory tree are run by a FindInFiles engine that the bar drives frame by
 // frame.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 #include "workspace/FindInFiles.h"
 

@@ -2,10 +2,10 @@
 // back-references, and the start and stop of a search in files.
 #include "workspace/FindBar.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 #include "gui/EditBox.h"
 #include "gui/Toggle.h"
 

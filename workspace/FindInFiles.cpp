@@ -1,8 +1,8 @@
 #include "workspace/FindInFiles.h"
 
-#include "app/Clock.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/Clock.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
 #include "workspace/FindSetup.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/ContainerTabbed.h"
 #include "gui/GuiManager.h"
 #include "gui/StackingContainer.h"

@@ -1,6 +1,6 @@
 #include "workspace/RecentFiles.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/MenuBar.h"
 #include "platform/HomeDirectory.h"
 #include "platform/Paths.h"

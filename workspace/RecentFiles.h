@@ -2,7 +2,7 @@
 // The recently closed files offered by the File menu: at most five full paths,
 // most recent first, kept in "recent_files.txt" in the home directory. Paths are
 // compared exactly (letter case included): on Linux two spellings are two files.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 
 class RecentFiles {
 public:

@@ -2,13 +2,13 @@
 // linked file. Input and drawing are in ResultsViewFrame.cpp.
 #include "workspace/ResultsView.h"
 
-#include "app/CommandReceiver.h"
-#include "app/ConfigFile.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "platform/ConfigFile.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
 #include "gui/HScrollBar.h"
 #include "gui/IconButton.h"

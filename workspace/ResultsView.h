@@ -3,7 +3,7 @@
 // scrolled, selected and copied. A line may link to a file and a line number;
 // double-clicking it, "ShowResult" and "NextResult" open that file at that line
 // through the document manager.
-#include "app/LinkedList.h"
+#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
 
 class HScrollBar;

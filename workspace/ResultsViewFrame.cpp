@@ -5,7 +5,7 @@
 #include "app/MainLoop.h"
 #include "document/DocView.h"
 #include "document/DocViewLayout.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
 #include "gui/HScrollBar.h"
 #include "gui/IconButton.h"

@@ -1,7 +1,7 @@
 #include "workspace/WorkspaceSetup.h"
 
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 #include "gui/BlankWindow.h"
 #include "gui/GuiManager.h"
 #include "gui/StackingContainer.h"

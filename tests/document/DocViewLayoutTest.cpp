@@ -2,7 +2,7 @@
 // column functions on lines with tabs, UTF-8, stray bytes and trailing blanks.
 #include "DocumentTestSupport.h"
 #include "document/DocViewLayout.h"
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

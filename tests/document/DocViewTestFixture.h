@@ -5,8 +5,8 @@
 // test-controlled time, so double clicks and frame times are exact.
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
-#include "app/CommandReceiver.h"
-#include "app/ConfigFile.h"
+#include "core/CommandReceiver.h"
+#include "platform/ConfigFile.h"
 #include "app/MainLoop.h"
 #include "document/DocView.h"
 #include "document/Document.h"

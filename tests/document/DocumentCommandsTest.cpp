@@ -2,7 +2,7 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Cursor moves, columns, selection, text queries, search and bracket matching.
 #include "DocumentTestSupport.h"
 
-#include "app/CommandReceiver.h"
-#include "app/FatalAssert.h"
-#include "document/Utf8Text.h"
+#include "core/CommandReceiver.h"
+#include "core/FatalAssert.h"
+#include "core/Utf8Text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Typing, text insertion, clipboard commands and the line-wise edits.
 #include "DocumentTestSupport.h"
 
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 #include "document/HighlighterLanguage.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "document/LanguageLoader.h"
 #include "platform/FileUpdateWatcher.h"
 

@@ -1,7 +1,7 @@
 #include "document/LanguageLoader.h"
 
 #include "TestSupport.h"
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/FileHelpers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // typing, Enter, and the answer sent back to the asking receiver.
 #include "GuiTestSupport.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/CommandLine.h"
 #include "gui/EditBox.h"
 #include "gui/IconButton.h"

@@ -2,7 +2,7 @@
 // container's pages, driven through the InputManager.
 #include "GuiTestSupport.h"
 
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "gui/BlankWindow.h"
 #include "gui/ContainerHorizontal.h"
 #include "gui/ContainerTabbed.h"

@@ -2,8 +2,8 @@
 // UTF-8 text, the clipboard and its history in WidgetHistory.
 #include "GuiTestSupport.h"
 
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 #include "gui/BlankWindow.h"
 #include "gui/EditBox.h"
 #include "platform/Clipboard.h"

@@ -2,7 +2,7 @@
 // hiding, focus by clicks and commands, the exit latch, geometry and drawing.
 #include "GuiTestSupport.h"
 
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "gui/BlankWindow.h"
 #include "gui/ContainerVertical.h"
 #include "gui/DocumentViewSource.h"

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "app/ConfigFile.h"
-#include "app/FatalAssert.h"
+#include "platform/ConfigFile.h"
+#include "core/FatalAssert.h"
 #include "gui/StatusBar.h"
 #include "platform/Font.h"
 #include "platform/ResourceManager.h"

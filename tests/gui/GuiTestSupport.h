@@ -3,7 +3,7 @@
 // offscreen window with its back buffer, the real fonts and icons, and a real
 // InputManager fed with window messages frame by frame.
 #include "TestSupport.h"
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "gui/GuiManager.h"
 #include "platform/BackBuffer.h"
 #include "platform/InputManager.h"

@@ -1,9 +1,9 @@
 // Key bindings read from real files in a temporary folder, with keys fed
 // through the real InputManager and commands delivered to fake widgets in a
 // real GuiManager and to fake registered receivers.
-#include "app/CommandReceiver.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyBindingTable.h"
 #include "gui/KeyboardShortcutManager.h"

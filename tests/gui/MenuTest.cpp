@@ -1,9 +1,9 @@
 // The menu bar with menu files in a temporary folder, a real font, real key
 // bindings and input fed through the real InputManager; chosen items reach a
 // fake registered receiver through the command system.
-#include "app/CommandReceiver.h"
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/MenuBar.h"

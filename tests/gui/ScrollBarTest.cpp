@@ -2,7 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/MainLoop.h"
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/BlankWindow.h"
 #include "gui/HScrollBar.h"
 #include "gui/VScrollBar.h"

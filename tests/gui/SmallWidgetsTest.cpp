@@ -1,7 +1,7 @@
 // The status bar's messages, the text button, the toggle and the icon button.
 #include "GuiTestSupport.h"
 
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 #include "gui/BlankWindow.h"
 #include "gui/IconButton.h"
 #include "gui/StatusBar.h"

@@ -1,7 +1,7 @@
 #include "platform/DirectoryWalker.h"
 
 #include "TestSupport.h"
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/system/SystemFiles.h"
 
 #include <gtest/gtest.h>

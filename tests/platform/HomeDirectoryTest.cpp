@@ -1,7 +1,7 @@
 #include "platform/HomeDirectory.h"
 
 #include "TestSupport.h"
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/FileHelpers.h"
 
 #include <gtest/gtest.h>

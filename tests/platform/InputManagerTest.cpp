@@ -1,5 +1,5 @@
 // The input manager fed with synthetic window messages, advanced at explicit times.
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/InputManager.h"
 
 #include <gtest/gtest.h>

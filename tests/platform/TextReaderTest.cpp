@@ -1,6 +1,6 @@
 #include "platform/TextReader.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,7 @@
 // transparency, and the resource manager's texture cache.
 #include "TestSupport.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "platform/BackBuffer.h"
 #include "platform/Bitmap.h"
 #include "platform/ResourceManager.h"

@@ -12,9 +12,10 @@ set(VELLIX_TSAN_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/system/SystemThreads.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemFiles.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemMessageBox.cpp
-  ${CMAKE_SOURCE_DIR}/app/FatalAssert.cpp
-  ${CMAKE_SOURCE_DIR}/app/StringHelpers.cpp
-  ${CMAKE_SOURCE_DIR}/app/Clock.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/SystemReporting.cpp
+  ${CMAKE_SOURCE_DIR}/core/FatalAssert.cpp
+  ${CMAKE_SOURCE_DIR}/core/StringHelpers.cpp
+  ${CMAKE_SOURCE_DIR}/core/Clock.cpp)
 add_executable(test_watcher_tsan ${VELLIX_TSAN_SOURCES})
 target_include_directories(test_watcher_tsan PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(test_watcher_tsan PRIVATE -fsanitize=thread -g)

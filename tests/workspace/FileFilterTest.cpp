@@ -1,5 +1,5 @@
 #include "../gui/GuiTestSupport.h"
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "gui/StatusBar.h"
 #include "workspace/FileFilter.h"
 

@@ -1,6 +1,6 @@
 #include "FindInFilesTestSupport.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // through a restart, and what a damaged or stale list does.
 #include "WorkspaceTestSupport.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 #include "workspace/OpenFilesList.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "WorkspaceTestSupport.h"
 
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 #include "app/MainLoop.h"
 #include "gui/BlankWindow.h"
 #include "gui/StackingContainer.h"

@@ -5,7 +5,7 @@
 // message boxes and drive frames.
 #include "../gui/GuiTestSupport.h"
 #include "TestSupport.h"
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"

@@ -3,8 +3,8 @@
 // compared ignoring letter case and hashed case-blind to 16 bits. The table
 // doubles before it would become more than half full, so probe sequences stay
 // short and always reach an empty slot. Single entries are never removed.
-#include "app/FatalAssert.h"
-#include "app/StringHelpers.h"
+#include "core/FatalAssert.h"
+#include "core/StringHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>

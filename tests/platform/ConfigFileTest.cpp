@@ -1,5 +1,5 @@
-#include "app/ConfigFile.h"
-#include "app/StringHelpers.h"
+#include "platform/ConfigFile.h"
+#include "core/StringHelpers.h"
 
 #include "TestSupport.h"
 

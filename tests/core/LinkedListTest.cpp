@@ -1,5 +1,5 @@
-#include "app/LinkedList.h"
-#include "app/GrowableArray.h"
+#include "core/LinkedList.h"
+#include "core/GrowableArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/CommandReceiver.h"
-#include "app/StringHelpers.h"
+#include "core/CommandReceiver.h"
+#include "core/StringHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A Hashtable whose used slots are also threaded in ascending key order
 // (ignoring case), so that its entries can be listed alphabetically.
 // Walk: for (int s = table.FirstSlot(); s != -1; s = table.NextSlot(s)).
-#include "app/Hashtable.h"
+#include "core/Hashtable.h"
 
 template <typename T>
 class SortedHashtable : protected Hashtable<T> {

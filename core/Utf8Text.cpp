@@ -1,4 +1,4 @@
-#include "document/Utf8Text.h"
+#include "core/Utf8Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 
 #include <gtest/gtest.h>
 

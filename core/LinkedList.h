@@ -2,7 +2,7 @@
 // The program's collection type: a doubly linked list that remembers the node
 // last reached by an index walk, so that a loop over GetData(0..Size()-1) costs
 // one step per item.
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <cstdlib>
 #include <type_traits>

@@ -1,7 +1,7 @@
-#include "app/CommandReceiver.h"
+#include "core/CommandReceiver.h"
 
-#include "app/LinkedList.h"
-#include "app/StringHelpers.h"
+#include "core/LinkedList.h"
+#include "core/StringHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>

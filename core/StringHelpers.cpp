@@ -1,6 +1,6 @@
-#include "app/StringHelpers.h"
+#include "core/StringHelpers.h"
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <algorithm>
 #include <cctype>

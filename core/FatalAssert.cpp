@@ -1,6 +1,4 @@
-#include "app/FatalAssert.h"
-
-#include "platform/system/SystemMessageBox.h"
+#include "core/FatalAssert.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -11,6 +9,20 @@
 namespace {
 std::atomic<bool> g_fatalReported{false};
 std::atomic<int> g_fatalFailures{0};
+std::atomic<MessageBoxHandler> g_showMessageBox{nullptr};
+std::atomic<DebugOutputHandler> g_debugOutput{nullptr};
+
+MessageResult EscapeAnswer(MessageKind kind)
+{
+    switch (kind) {
+    case MessageYesNo:
+        return ResultNo;
+    case MessageOk:
+        return ResultOk;
+    default:
+        return ResultCancel;
+    }
+}
 }
 
 void FatalAssert(bool condition, const char* format, ...)
@@ -58,10 +70,22 @@ void DebugOut(const char* format, ...)
     va_start(args, format);
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    SystemDebugOutput(text);
+    if (DebugOutputHandler output = g_debugOutput)
+        output(text);
+    else
+        fputs(text, stderr);
 }
 
 MessageResult ShowMessageBox(const char* caption, const char* text, MessageKind kind)
 {
-    return static_cast<MessageResult>(SystemShowMessageBox(caption, text, kind));
+    if (MessageBoxHandler show = g_showMessageBox)
+        return show(caption, text, kind);
+    fprintf(stderr, "%s: %s\n", caption, text);
+    return EscapeAnswer(kind);
+}
+
+void SetReportingHandlers(MessageBoxHandler showMessageBox, DebugOutputHandler debugOutput)
+{
+    g_showMessageBox = showMessageBox;
+    g_debugOutput = debugOutput;
 }

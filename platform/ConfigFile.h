@@ -2,9 +2,9 @@
 // Settings files: one 'name = value' setting a line. A ConfigFile loads its
 // file once, answers typed lookups with caller-supplied defaults, takes new
 // values and writes the file back keeping the user's lines, comments and order.
-#include "app/CommandReceiver.h"
-#include "app/Hashtable.h"
-#include "app/LinkedList.h"
+#include "core/CommandReceiver.h"
+#include "core/Hashtable.h"
+#include "core/LinkedList.h"
 #include "platform/FileHelpers.h"
 
 struct ConfigValue {

@@ -1,4 +1,4 @@
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 #include <gtest/gtest.h>
 

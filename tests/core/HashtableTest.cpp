@@ -1,5 +1,5 @@
-#include "app/Hashtable.h"
-#include "app/SortedHashtable.h"
+#include "core/Hashtable.h"
+#include "core/SortedHashtable.h"
 
 #include <gtest/gtest.h>
 

@@ -33,3 +33,10 @@ int FatalAssertFailureCount();
 void DebugOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 MessageResult ShowMessageBox(const char* caption, const char* text, MessageKind kind);
+
+// Where message boxes and debug output go. The platform installs the system's
+// at start; until then (or with null) boxes answer as Escape would and both
+// write to standard error.
+using MessageBoxHandler = MessageResult (*)(const char* caption, const char* text, MessageKind kind);
+using DebugOutputHandler = void (*)(const char* text);
+void SetReportingHandlers(MessageBoxHandler showMessageBox, DebugOutputHandler debugOutput);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "app/FatalAssert.h"
+#include "core/FatalAssert.h"
 
 template <typename T>
 class GrowableArray {

@@ -1,7 +1,7 @@
-#include "app/ConfigFile.h"
+#include "platform/ConfigFile.h"
 
-#include "app/GrowableArray.h"
-#include "app/StringHelpers.h"
+#include "core/GrowableArray.h"
+#include "core/StringHelpers.h"
 
 #include <cctype>
 #include <cstdio>
