@@ -34,8 +34,7 @@ void FrameRateCounter::CountFrame(double now)
     }
 }
 
-MainLoop::MainLoop()
-    : m_traceInput(InputTraceEnabled())
+MainLoop::MainLoop() : m_traceInput(InputTraceEnabled())
 {
     const char* path = getenv("VELLIX_SCREENSHOT");
     if (path && path[0]) {

@@ -13,8 +13,8 @@ namespace {
 // Names shaped like the program's setting keys.
 std::vector<std::string> MakeKeys(int count, const char* prefix)
 {
-    static const char* const kStems[] = {"MainWindow", "TabSize", "FontName", "Colour", "Hidden",
-                                         "History", "ScrollRate", "Display"};
+    static const char* const kStems[] = {"MainWindow", "TabSize", "FontName",   "Colour",
+                                         "Hidden",     "History", "ScrollRate", "Display"};
     std::vector<std::string> keys;
     for (int i = 0; i < count; ++i)
         keys.push_back(std::string(prefix) + kStems[i % 8] + std::to_string(i));

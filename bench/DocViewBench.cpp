@@ -163,7 +163,8 @@ void SmoothScrollFrames(benchmark::State& state)
         setup.m_buffer.SetClip(0, 0, 1920, 1080);
         view.Render();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SmoothScrollFrames)->Unit(benchmark::kMillisecond);
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* kIdentifiers[] = {"count", "index", "buffer", "result", "m_lines", "value", "node",
-                              "length", "GetItem", "PutDataAtEnd", "width", "cursor"};
+const char* kIdentifiers[] = {"count", "index",  "buffer",  "result",       "m_lines", "value",
+                              "node",  "length", "GetItem", "PutDataAtEnd", "width",   "cursor"};
 
 // About 100 MB in about 2,000,000 lines of C-like text, written once per run.
 const std::string& BigFilePath()

@@ -47,7 +47,8 @@ void DrawFullScreenOfText(benchmark::State& state)
         drawScreen();
         benchmark::DoNotOptimize(buffer.Pixels());
     }
-    state.counters["glyphs/s"] = benchmark::Counter(60.0 * 120.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] =
+        benchmark::Counter(60.0 * 120.0 * state.iterations(), benchmark::Counter::kIsRate);
     g_backBuffer = nullptr;
 }
 BENCHMARK(DrawFullScreenOfText)->Unit(benchmark::kMillisecond);

@@ -34,8 +34,8 @@ void BM_FindInFiles(benchmark::State& state)
     const char* word = kWords[state.range(0)];
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(word), PCRE2_ZERO_TERMINATED, 0,
-                                      &error, &offset, nullptr);
+    pcre2_code* regex =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(word), PCRE2_ZERO_TERMINATED, 0, &error, &offset, nullptr);
     ResultsView view("SearchResultsView", nullptr);
     FindInFiles search;
     search.SetResultsView(&view);
@@ -55,8 +55,7 @@ void BM_Grep(benchmark::State& state)
     if (!TreeExists(state))
         return;
     const char* word = kWords[state.range(0)];
-    std::string command =
-        std::string("LC_ALL=C grep -rn --include='*.py' -e '") + word + "' " + kTree;
+    std::string command = std::string("LC_ALL=C grep -rn --include='*.py' -e '") + word + "' " + kTree;
     long lines = 0;
     char buffer[1 << 16];
     for (auto _ : state) {

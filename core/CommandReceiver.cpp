@@ -35,10 +35,7 @@ const char* ArgValue(const char* args, const char* name)
 char* const g_nothing = g_nothingText;
 WidgetDirectory* g_widgetDirectory = nullptr;
 
-CommandReceiver::CommandReceiver(const char* name)
-    : m_name(NewStr(name ? name : ""))
-{
-}
+CommandReceiver::CommandReceiver(const char* name) : m_name(NewStr(name ? name : "")) {}
 
 CommandReceiver::~CommandReceiver()
 {
@@ -72,12 +69,13 @@ CommandReceiver* FindRegisteredReceiver(const char* name)
     return nullptr;
 }
 
-char* SendCommand(const char* sender, const char* receiverName, const char* command,
-                  const char* args, bool toAll)
+char* SendCommand(const char* sender, const char* receiverName, const char* command, const char* args,
+                  bool toAll)
 {
     if (!receiverName || !command)
         return nullptr;
-    CommandReceiver* receiver = g_widgetDirectory ? g_widgetDirectory->FindReceiverByName(receiverName) : nullptr;
+    CommandReceiver* receiver =
+        g_widgetDirectory ? g_widgetDirectory->FindReceiverByName(receiverName) : nullptr;
     if (!receiver)
         receiver = FindRegisteredReceiver(receiverName);
     if (!toAll) {

@@ -23,7 +23,10 @@ protected:
 
 // The shared "nothing" result.
 extern char* const g_nothing;
-inline bool IsNothing(const char* result) { return result == g_nothing; }
+inline bool IsNothing(const char* result)
+{
+    return result == g_nothing;
+}
 // Frees a command result unless it is null or the shared "nothing".
 void FreeResult(char* result);
 
@@ -46,8 +49,8 @@ void RegisterReceiver(CommandReceiver* receiver);
 void ClearReceivers();
 CommandReceiver* FindRegisteredReceiver(const char* name);
 
-char* SendCommand(const char* sender, const char* receiverName, const char* command,
-                  const char* args, bool toAll);
+char* SendCommand(const char* sender, const char* receiverName, const char* command, const char* args,
+                  bool toAll);
 
 bool GetBoolArg(const char* args, const char* name, bool defaultValue);
 int GetIntArg(const char* args, const char* name, int defaultValue);

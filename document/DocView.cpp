@@ -50,8 +50,7 @@ bool DocViewDisplayTrailingSpace()
     return !g_localSettings || g_localSettings->GetInt("DisplayTrailingSpace", 1) != 0;
 }
 
-DocView::DocView(GuiWindow* owner)
-    : GuiWindow("DocView", owner, 20, 20)
+DocView::DocView(GuiWindow* owner) : GuiWindow("DocView", owner, 20, 20)
 {
     m_document = new Document;
     m_document->m_view = this;

@@ -90,7 +90,8 @@ private:
     void RenderColumnSelection(int x1, int y1, int x2, int y2);
     void RenderText();
     int RenderLine(int line, float x, int y, bool showTabs, bool showTrailing, HighlightState* state);
-    void RenderTabMarks(const char* text, int length, int index, int column, float x, int y, const Colour& colour);
+    void RenderTabMarks(const char* text, int length, int index, int column, float x, int y,
+                        const Colour& colour);
     void RenderTrailingMarks(const char* text, int length, int index, int column, float x, int y,
                              const Colour& colour);
     void RenderBracketMarker();

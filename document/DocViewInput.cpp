@@ -28,7 +28,6 @@ const float kMaxGrownMargin = 0.4f;
 const double kMarginSettleTime = 0.3;
 const double kBlinkPeriod = 0.5;
 
-
 }  // namespace
 
 void DocView::Advance()
@@ -181,7 +180,8 @@ void DocView::TrackCursor()
     if (cursorX != m_lastCursorX || cursorY != m_lastCursorY) {
         m_blinkTime = now + kBlinkPeriod;
         m_cursorVisible = true;
-        m_vScrollTarget = VerticalTargetForCursor(m_vScrollTarget, cursorY, m_height, m_lineHeight, m_scrollMargin);
+        m_vScrollTarget =
+            VerticalTargetForCursor(m_vScrollTarget, cursorY, m_height, m_lineHeight, m_scrollMargin);
         int column = document.VisualColumn(cursorX, cursorY);
         m_hScrollTarget = HorizontalTargetForCursor(m_hScrollTarget, column, m_textWidth, m_charWidth);
     }
@@ -221,8 +221,8 @@ float WheelScrollDistance(int lineHeight)
 void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget, float verticalSettle)
 {
     float rate = DocViewScrollRate() * 6;
-    bool animating = rate >= 0.1f && (std::fabs(vTarget - *vPos) >= verticalSettle ||
-                                      std::fabs(hTarget - *hPos) > 0.1f);
+    bool animating =
+        rate >= 0.1f && (std::fabs(vTarget - *vPos) >= verticalSettle || std::fabs(hTarget - *hPos) > 0.1f);
     if (animating && g_advanceTime > 0.3)
         g_advanceTime = 0.3;
     bool moving = SmoothScrollVertical(vPos, vTarget, rate, g_advanceTime);

@@ -138,7 +138,8 @@ bool SmoothScrollHorizontal(float* position, float target, float rate, double fr
     if (frameTime > kMaxFrameTime)
         frameTime = kMaxFrameTime;
     for (int i = 0; i < 3; ++i)
-        *position = StepTowards(*position, target, (target - *position) * rate * static_cast<float>(frameTime));
+        *position =
+            StepTowards(*position, target, (target - *position) * rate * static_cast<float>(frameTime));
     if (*position < 0)
         *position = 0;
     return true;
@@ -221,8 +222,8 @@ LineCells MeasureLineCells(const char* text, int length, int tabSize, int fromCo
     return cells;
 }
 
-int ExpandLineCells(const char* text, int length, int tabSize, int index, int column, int stopColumn, char* out,
-                    int capacity, int* endIndex)
+int ExpandLineCells(const char* text, int length, int tabSize, int index, int column, int stopColumn,
+                    char* out, int capacity, int* endIndex)
 {
     int used = 0;
     int i = index;

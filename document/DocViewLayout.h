@@ -59,5 +59,5 @@ LineCells MeasureLineCells(const char* text, int length, int tabSize, int fromCo
 // until the cell `stopColumn` is reached, the line ends or `capacity` - 1 bytes
 // are used; terminates it. Answers the bytes written; *endIndex receives the
 // byte index of the line where it stopped. A tab is written whole or not at all.
-int ExpandLineCells(const char* text, int length, int tabSize, int index, int column, int stopColumn, char* out,
-                    int capacity, int* endIndex);
+int ExpandLineCells(const char* text, int length, int tabSize, int index, int column, int stopColumn,
+                    char* out, int capacity, int* endIndex);

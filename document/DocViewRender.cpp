@@ -19,7 +19,8 @@ const double kBlinkPeriod = 0.5;
 
 int DisplayLength(Document& document, int line)
 {
-    return MeasureLineCells(document.GetLine(line), document.GetLineLength(line), document.m_tabSize, 0).displayLength;
+    return MeasureLineCells(document.GetLine(line), document.GetLineLength(line), document.m_tabSize, 0)
+        .displayLength;
 }
 
 bool IsBracket(char ch)
@@ -67,7 +68,8 @@ void DocView::RenderCurrentLine()
 {
     int cursorLine = m_document->m_cursorY;
     int first = FirstVisibleLine();
-    if (cursorLine < first || cursorLine >= first + VisibleLineCount() || cursorLine >= m_document->GetLineCount())
+    if (cursorLine < first || cursorLine >= first + VisibleLineCount() ||
+        cursorLine >= m_document->GetLineCount())
         return;
     int scrolledIn = static_cast<int>((m_vScrollPos / m_lineHeight - first) * m_lineHeight);
     int y = m_top + (cursorLine - first) * m_lineHeight - scrolledIn + 1;

@@ -31,7 +31,11 @@ const Colour kMarkOffset(70, 70, 70, 0);
 class LinePainter {
 public:
     LinePainter(Font* font, float originX, int y, int charWidth, float visibleLeft, float visibleRight)
-        : m_font(font), m_originX(originX), m_y(y), m_charWidth(charWidth), m_visibleLeft(visibleLeft),
+        : m_font(font),
+          m_originX(originX),
+          m_y(y),
+          m_charWidth(charWidth),
+          m_visibleLeft(visibleLeft),
           m_visibleRight(visibleRight)
     {
     }
@@ -76,7 +80,8 @@ const Colour& TokenColour(const GuiManager& theme, TokenKind kind)
 }
 
 // Moves the block-comment state over text that the drawing did not scan.
-void ApplyBlockCommentState(const HighlighterLanguage* language, const char* text, int length, HighlightState* state)
+void ApplyBlockCommentState(const HighlighterLanguage* language, const char* text, int length,
+                            HighlightState* state)
 {
     if (!language || length <= 0)
         return;
@@ -186,7 +191,8 @@ void DocView::RenderText()
         g_mainFont->SelectInto();
     float x = TextOriginX() + 3;
     for (int i = first; i <= last; ++i) {
-        int width = RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing, &state);
+        int width =
+            RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing, &state);
         if (width > m_maxLineWidth)
             m_maxLineWidth = width;
     }
@@ -211,8 +217,8 @@ int DocView::RenderLine(int line, float x, int y, bool showTabs, bool showTraili
     int column = whole ? 0 : cells.windowColumn;
     int stopColumn = whole ? INT_MAX : firstColumn + visibleColumns;
     int endIndex = 0;
-    int n = ExpandLineCells(text, length, tabSize, index, column, stopColumn, m_expandBuffer, m_expandCapacity,
-                            &endIndex);
+    int n = ExpandLineCells(text, length, tabSize, index, column, stopColumn, m_expandBuffer,
+                            m_expandCapacity, &endIndex);
 
     Colour markColour = Colour::Add(g_guiManager->m_widgetBackground, kMarkOffset);
     if (showTabs)
@@ -239,7 +245,8 @@ void DocView::RenderTabMarks(const char* text, int length, int index, int column
             break;
         if (text[i] == '\t') {
             int next = (column / m_document->m_tabSize + 1) * m_document->m_tabSize;
-            DrawHLine(static_cast<int>(cellX), y + m_lineHeight / 2 + 1, (next - column) * m_charWidth, colour);
+            DrawHLine(static_cast<int>(cellX), y + m_lineHeight / 2 + 1, (next - column) * m_charWidth,
+                      colour);
             column = next;
             ++i;
         } else {
@@ -255,7 +262,8 @@ void DocView::RenderTrailingMarks(const char* text, int length, int index, int c
     // Each blank is marked in the middle of its last cell, so a tab's mark sits where the tab ends.
     float right = static_cast<float>(m_left + m_width);
     for (int i = index; i < length; ++i) {
-        int next = text[i] == '\t' ? (column / m_document->m_tabSize + 1) * m_document->m_tabSize : column + 1;
+        int next =
+            text[i] == '\t' ? (column / m_document->m_tabSize + 1) * m_document->m_tabSize : column + 1;
         float markX = x + static_cast<float>(next) * m_charWidth - m_charWidth / 2 - 2;
         if (markX >= right)
             break;

@@ -113,8 +113,7 @@ void Document::Delete(int x, int y)
 {
     FatalAssert(x >= -1, "Document::Delete specified column < -1");
     bool lineExists = y >= 0 && y < m_lines.Size();
-    FatalAssert(!lineExists || x <= Line(y)->length,
-                "Document::Delete specified column beyond end of line");
+    FatalAssert(!lineExists || x <= Line(y)->length, "Document::Delete specified column beyond end of line");
     if (x < -1 || !lineExists || x > Line(y)->length)
         return;
     // Nothing to delete at the end of the text. A NUL byte inside a line is a

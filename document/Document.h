@@ -93,10 +93,9 @@ public:
     // One match of a compiled pattern in one line; ovector as for pcre_exec
     // (pairs of ints, ovectorSize a multiple of 3). The result is the match's
     // count of pairs, 0 when the ovector is too small, -1 when nothing matched.
-    int FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector,
-                   int ovectorSize);
-    int FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector,
-                       int ovectorSize, int* lineFound);
+    int FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector, int ovectorSize);
+    int FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector, int ovectorSize,
+                       int* lineFound);
     bool FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY);
 
     // Files.

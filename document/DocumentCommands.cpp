@@ -21,7 +21,11 @@ const CursorCommand kCursorCommands[] = {
     {"WordRight", [](Document* d, bool s) { d->CursorWordRight(s); }},
     {"Home", [](Document* d, bool s) { d->CursorHome(s); }},
     {"End", [](Document* d, bool s) { d->CursorEnd(s); }},
-    {"Top", [](Document* d, bool s) { d->m_stickyColumn = -1; d->SetCursor(0, 0, s); }},
+    {"Top",
+     [](Document* d, bool s) {
+         d->m_stickyColumn = -1;
+         d->SetCursor(0, 0, s);
+     }},
     {"Bottom", [](Document* d, bool s) { d->CursorBottom(s); }},
 };
 

@@ -27,8 +27,7 @@ bool IsBlank(char ch)
 // Opens an undo group unless one is open; closes only the group it opened.
 class UndoGroupScope {
 public:
-    explicit UndoGroupScope(Document* document)
-        : m_document(document), m_opened(!document->m_inUndoGroup)
+    explicit UndoGroupScope(Document* document) : m_document(document), m_opened(!document->m_inUndoGroup)
     {
         if (m_opened)
             m_document->BeginUndoGroup();

@@ -30,11 +30,11 @@ int Match(pcre2_code* pattern, const DocumentLine* line, int start, int* ovector
         start = line->length;
     if (start < 0)
         start = 0;
-    int result = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(line->Text()), line->length,
-                             start, 0, data, nullptr);
+    int result = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(line->Text()), line->length, start, 0,
+                             data, nullptr);
     if (result < 0) {
-        FatalAssert(result == PCRE2_ERROR_NOMATCH,
-                    "Document::FindInLine reg exp matching error %d\n", result);
+        FatalAssert(result == PCRE2_ERROR_NOMATCH, "Document::FindInLine reg exp matching error %d\n",
+                    result);
         return -1;
     }
     PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data);
@@ -72,8 +72,8 @@ int Document::FindInLine(pcre2_code* pattern, int line, int start, bool backward
     return Match(pattern, text, found, ovector, ovectorSize, &matchStart);
 }
 
-int Document::FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector,
-                             int ovectorSize, int* lineFound)
+int Document::FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector, int ovectorSize,
+                             int* lineFound)
 {
     // Many lines are searched with the same pattern: compile it to machine code
     // (does nothing when JIT is unavailable or already done).

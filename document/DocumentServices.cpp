@@ -16,15 +16,24 @@ void SetDocumentServices(DocumentServices* services)
 }
 
 void DocumentServices::SetClipboardText(const char*, int) {}
-const char* DocumentServices::GetClipboardText() { return nullptr; }
+const char* DocumentServices::GetClipboardText()
+{
+    return nullptr;
+}
 void DocumentServices::ShowMessage(const char*) {}
 void DocumentServices::ShowError(const char*) {}
 void DocumentServices::PromptCommandLine(const char*, const char*, const char*) {}
 void DocumentServices::FocusCurrentDocView() {}
 void DocumentServices::SetScrollMargin(DocView*, float) {}
 void DocumentServices::ToggleBookmark(const char*, int) {}
-int DocumentServices::FindBookmark(const char*, int, int) { return -1; }
-const char* DocumentServices::StartPrintJob(const char*) { return "No default printer found"; }
+int DocumentServices::FindBookmark(const char*, int, int)
+{
+    return -1;
+}
+const char* DocumentServices::StartPrintJob(const char*)
+{
+    return "No default printer found";
+}
 void DocumentServices::PrintText(const char*) {}
 void DocumentServices::EndPrintJob() {}
 const char* DocumentServices::GetTypedText(int* length)

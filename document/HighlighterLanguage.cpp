@@ -39,8 +39,8 @@ bool StartsWithToken(const char* p, int left, const SyntaxToken* token)
 
 bool IsNumberChar(char c)
 {
-    return (c >= '0' && c <= '9') || c == 'x' || c == 'X' || c == '.' ||
-           (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return (c >= '0' && c <= '9') || c == 'x' || c == 'X' || c == '.' || (c >= 'a' && c <= 'f') ||
+           (c >= 'A' && c <= 'F');
 }
 
 // Position of the token in the line at or after `from`, or -1.
@@ -103,8 +103,7 @@ void HighlighterLanguage::AddPattern(const char* pattern)
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(converted), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_CASELESS | PCRE2_DOLLAR_ENDONLY, &error, &errorOffset,
-                                     nullptr);
+                                     PCRE2_CASELESS | PCRE2_DOLLAR_ENDONLY, &error, &errorOffset, nullptr);
     FatalAssert(code != nullptr, "PCRE couldn't compile the regular expression '%s'", converted);
     if (code)
         m_patterns.PutDataAtEnd(code);
@@ -120,19 +119,23 @@ void HighlighterLanguage::AddKeyword(const char* text)
 SyntaxToken** HighlighterLanguage::DelimiterSlot(TokenKind kind)
 {
     switch (kind) {
-    case TokenKind::LineComment: return &m_lineComment;
-    case TokenKind::BlockCommentStart: return &m_blockCommentStart;
-    case TokenKind::BlockCommentEnd: return &m_blockCommentEnd;
-    case TokenKind::MultilineString: return &m_multilineString;
-    default: return nullptr;
+    case TokenKind::LineComment:
+        return &m_lineComment;
+    case TokenKind::BlockCommentStart:
+        return &m_blockCommentStart;
+    case TokenKind::BlockCommentEnd:
+        return &m_blockCommentEnd;
+    case TokenKind::MultilineString:
+        return &m_multilineString;
+    default:
+        return nullptr;
     }
 }
 
 void HighlighterLanguage::SetDelimiter(TokenKind kind, const char* text)
 {
     SyntaxToken** slot = DelimiterSlot(kind);
-    FatalAssert(slot != nullptr, "HighlighterLanguage::SetDelimiter given kind %d",
-                static_cast<int>(kind));
+    FatalAssert(slot != nullptr, "HighlighterLanguage::SetDelimiter given kind %d", static_cast<int>(kind));
     if (!slot || !text[0])
         return;
     DeleteToken(*slot);
@@ -144,8 +147,8 @@ bool HighlighterLanguage::DoesPatternMatchFilename(const char* name)
     pcre2_match_data* match = pcre2_match_data_create(1, nullptr);
     bool found = false;
     for (int i = 0; i < m_patterns.Size() && !found; ++i) {
-        int result = pcre2_match(m_patterns.GetData(i), reinterpret_cast<PCRE2_SPTR>(name),
-                                 strlen(name), 0, 0, match, nullptr);
+        int result = pcre2_match(m_patterns.GetData(i), reinterpret_cast<PCRE2_SPTR>(name), strlen(name), 0,
+                                 0, match, nullptr);
         if (result <= 0 && result != PCRE2_ERROR_NOMATCH)
             DebugOut("HighlighterLanguage::DoesPatternMatchFilename regular expression matching error %d\n",
                      result);
@@ -162,7 +165,8 @@ bool HighlighterLanguage::IsSeparator(char c)
 
 const SyntaxToken* HighlighterLanguage::MatchDelimiter(const char* p, int left) const
 {
-    for (const SyntaxToken* token : {m_lineComment, m_blockCommentStart, m_blockCommentEnd, m_multilineString}) {
+    for (const SyntaxToken* token :
+         {m_lineComment, m_blockCommentStart, m_blockCommentEnd, m_multilineString}) {
         if (StartsWithToken(p, left, token))
             return token;
     }

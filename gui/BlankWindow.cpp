@@ -3,8 +3,7 @@
 #include "gui/GuiManager.h"
 #include "platform/Drawing.h"
 
-BlankWindow::BlankWindow(const char* name, GuiWindow* owner)
-    : GuiWindow(name, owner, 10, 10)
+BlankWindow::BlankWindow(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 10, 10)
 {
     m_left = 10;
     m_top = 10;

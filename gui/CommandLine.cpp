@@ -11,8 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
-CommandLine::CommandLine(GuiWindow* owner)
-    : GuiWindow("CommandLine", owner, 20, 20)
+CommandLine::CommandLine(GuiWindow* owner) : GuiWindow("CommandLine", owner, 20, 20)
 {
     m_hiddenState = Hidden;
     m_canStretch = false;

@@ -4,8 +4,5 @@
 
 class ContainerHorizontal : public StackingContainer {
 public:
-    ContainerHorizontal(const char* name, GuiWindow* owner)
-        : StackingContainer(name, owner, 20, 20, false)
-    {
-    }
+    ContainerHorizontal(const char* name, GuiWindow* owner) : StackingContainer(name, owner, 20, 20, false) {}
 };

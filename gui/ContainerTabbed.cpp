@@ -15,8 +15,7 @@ const int kMinimumHeight = 40;
 
 }  // namespace
 
-ContainerTabbed::ContainerTabbed(const char* name, GuiWindow* owner)
-    : GuiWindow(name, owner, 20, 150)
+ContainerTabbed::ContainerTabbed(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 20, 150)
 {
     m_canTakeFocus = false;
 }
@@ -150,7 +149,8 @@ void ContainerTabbed::Render()
         TabPage* page = m_pages.GetData(i);
         g_propFont->DrawText(page->m_labelLeft + 4, page->m_labelTop, page->m_widget->m_windowName, INT_MAX);
         if (i == m_currentPage)
-            DrawRectOutline(page->m_labelLeft, page->m_labelTop, page->m_labelWidth, page->m_labelHeight, text);
+            DrawRectOutline(page->m_labelLeft, page->m_labelTop, page->m_labelWidth, page->m_labelHeight,
+                            text);
     }
 }
 

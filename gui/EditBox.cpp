@@ -150,7 +150,8 @@ void EditBox::TypeCharacter(char ch)
         }
         return;
     case 13:
-        FreeResult(SendCommand("EditBox", m_owner ? m_owner->m_windowName : "", "EditBoxReturn", nullptr, true));
+        FreeResult(
+            SendCommand("EditBox", m_owner ? m_owner->m_windowName : "", "EditBoxReturn", nullptr, true));
         return;
     case 9:
     case 127:

@@ -99,6 +99,7 @@ void GuiManager::LoadColours()
     m_frameShade3 = m_frameColour.Scale(lightFrame ? 0.63f : 1.6f);
     m_frameShade4 = m_frameColour.Scale(lightFrame ? 0.42f : 2.0f);
 
-    m_textColourFrame = Brightness(m_frameColour) < kLightFrameText ? Colour(200, 200, 200, 255) : g_colourBlack;
+    m_textColourFrame =
+        Brightness(m_frameColour) < kLightFrameText ? Colour(200, 200, 200, 255) : g_colourBlack;
     ReadColour("GuiTextColourFrame", m_textColourFrame);
 }

@@ -50,8 +50,7 @@ void ShowAboutBox(void*)
 
 }  // namespace
 
-GuiManager::GuiManager()
-    : GuiWindow("GuiManager", nullptr, 20, 20)
+GuiManager::GuiManager() : GuiWindow("GuiManager", nullptr, 20, 20)
 {
     LoadColours();
     g_guiManager = this;
@@ -83,7 +82,8 @@ void GuiManager::BuildWidgetTree()
     ContainerVertical* mainContainer = new ContainerVertical("MainContainer", this, 20, 20);
     m_mainContainer = mainContainer;
     if (g_windowManager)
-        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width, g_windowManager->m_height);
+        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width,
+                g_windowManager->m_height);
 
     m_menuBar = new MenuBar(mainContainer);
     mainContainer->AddChild(m_menuBar);
@@ -148,7 +148,8 @@ char* GuiManager::HandleCommand(const char*, const char* command, const char*)
     if (EqualsNoCase(command, "MoveFocusUp") && m_focus)
         FocusIfAllowed(HitTest(m_focus->m_left + m_focus->m_width / 2, m_focus->m_top - 10));
     else if (EqualsNoCase(command, "MoveFocusDown") && m_focus)
-        FocusIfAllowed(HitTest(m_focus->m_left + m_focus->m_width / 2, m_focus->m_top + m_focus->m_height + 10));
+        FocusIfAllowed(
+            HitTest(m_focus->m_left + m_focus->m_width / 2, m_focus->m_top + m_focus->m_height + 10));
     else if (EqualsNoCase(command, "MoveFocusLeft") && m_focus) {
         GuiWindow* next = m_focus->FocusLeftOf(m_focus);
         FocusIfAllowed(next ? next : FocusLeftOf(nullptr));
@@ -231,7 +232,8 @@ void GuiManager::Advance()
 {
     ProfileSection section("GuiManagerAdvance");
     if (g_windowManager)
-        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width, g_windowManager->m_height);
+        SetRect(g_windowManager->m_left, g_windowManager->m_top, g_windowManager->m_width,
+                g_windowManager->m_height);
     m_exiting = m_exitRequested;
     m_exitRequested = false;
     m_cursorShape.BeginFrame();
@@ -287,7 +289,8 @@ void GuiManager::FillBackground(int left, int top, int width, int height, bool u
     SetClipRect(left, top, width, height);
     DrawRectOutline(left, top, width, height, m_frameShade4);
     SetClipRect(left + 1, top + 1, width - 2, height - 2);
-    DrawRectFilled(left + 1, top + 1, width - 2, height - 2, useWindowBackground ? m_windowBackground : m_widgetBackground);
+    DrawRectFilled(left + 1, top + 1, width - 2, height - 2,
+                   useWindowBackground ? m_windowBackground : m_widgetBackground);
 }
 
 void GuiManager::DrawChildFrame(int left, int top, int width, int height)

@@ -9,10 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-HScrollBar::HScrollBar(GuiWindow* owner)
-    : ScrollBar("HScrollBar", owner, 20, 20, 20)
-{
-}
+HScrollBar::HScrollBar(GuiWindow* owner) : ScrollBar("HScrollBar", owner, 20, 20, 20) {}
 
 void HScrollBar::SetRect(int left, int top, int width, int height)
 {

@@ -21,7 +21,6 @@ public:
     int ThumbLeft() const;
     int ThumbRight() const;
 
-
 private:
     void HandleClick(int x);
 };

@@ -77,8 +77,9 @@ bool KeyBinding::ParseKeyChord(const char* chord)
 
 void KeyBinding::FormatShortcut(char* out, int size) const
 {
-    snprintf(out, size, "%s%s%s%s", (m_modifiers & ModAlt) ? "Alt+" : "", (m_modifiers & ModCtrl) ? "Ctrl+" : "",
-             (m_modifiers & ModShift) ? "Shift+" : "", InputManager::KeyName(m_key));
+    snprintf(out, size, "%s%s%s%s", (m_modifiers & ModAlt) ? "Alt+" : "",
+             (m_modifiers & ModCtrl) ? "Ctrl+" : "", (m_modifiers & ModShift) ? "Shift+" : "",
+             InputManager::KeyName(m_key));
 }
 
 void KeyBinding::FreeStrings()

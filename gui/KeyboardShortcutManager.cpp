@@ -32,7 +32,8 @@ const char kDeleteChar = 127;
 // A part the whole line lacks.
 void ReportMissing(const char* what, TextReader& reader)
 {
-    FatalAssert(false, "%s\nIn file '%s'\nAt line line %d", what, reader.GetFilename(), reader.GetLineNumber());
+    FatalAssert(false, "%s\nIn file '%s'\nAt line line %d", what, reader.GetFilename(),
+                reader.GetLineNumber());
 }
 
 bool StartsWithSpace(const char* text)
@@ -116,7 +117,8 @@ static_assert(int{KeyBinding::ModShift} == int{InputManager::ModifierShift} &&
 
 int HeldModifiers(const KeyBinding& binding)
 {
-    int held = (ModifierDown(KeyShift) ? KeyBinding::ModShift : 0) | (ModifierDown(KeyAlt) ? KeyBinding::ModAlt : 0) |
+    int held = (ModifierDown(KeyShift) ? KeyBinding::ModShift : 0) |
+               (ModifierDown(KeyAlt) ? KeyBinding::ModAlt : 0) |
                (ModifierDown(KeyCtrl) ? KeyBinding::ModCtrl : 0);
     if (g_inputManager && !(binding.m_flags & KeyBinding::FlagUpEvent))
         held |= g_inputManager->m_pressModifiers[binding.m_key];
@@ -228,7 +230,8 @@ void KeyboardShortcutManager::AddBinding(const KeyBinding& binding)
     m_bindings.PutDataAtEnd(new KeyBinding(binding));
 }
 
-KeyBinding* KeyboardShortcutManager::FindBinding(const char* objectName, const char* command, const char* args)
+KeyBinding* KeyboardShortcutManager::FindBinding(const char* objectName, const char* command,
+                                                 const char* args)
 {
     for (int i = 0; i < m_bindings.Size(); ++i) {
         KeyBinding* binding = m_bindings.GetData(i);
@@ -280,13 +283,13 @@ void KeyboardShortcutManager::DispatchToOthers()
         bool global = (binding->m_flags & KeyBinding::FlagGlobal) != 0;
         if (!global && focus && EqualsNoCase(focus->m_windowName, binding->m_objectName))
             continue;
-        FreeResult(SendCommand("KeyboardShortcutManager", binding->m_objectName, binding->m_command, binding->m_args,
-                               binding->m_flags != 0));
+        FreeResult(SendCommand("KeyboardShortcutManager", binding->m_objectName, binding->m_command,
+                               binding->m_args, binding->m_flags != 0));
     }
 }
 
-void ShortcutBindingTable::AddBinding(int key, int modifiers, int flags, const char* objectName, const char* command,
-                                      const char* args)
+void ShortcutBindingTable::AddBinding(int key, int modifiers, int flags, const char* objectName,
+                                      const char* command, const char* args)
 {
     if (key > 0 && key < 256)
         m_manager.AddBinding(KeyBinding::Make(key, modifiers, flags, objectName, command, args));

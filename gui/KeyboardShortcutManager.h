@@ -34,7 +34,8 @@ public:
     // Loads the standard file, then the user file of the home directory
     // (null: GetHomeDirectory()); a missing user file is created with the
     // header and not read. Installs itself as the toolkit's key bindings.
-    explicit KeyboardShortcutManager(const char* standardFile = kStandardFile, const char* homeDirectory = nullptr);
+    explicit KeyboardShortcutManager(const char* standardFile = kStandardFile,
+                                     const char* homeDirectory = nullptr);
     ~KeyboardShortcutManager();
     KeyboardShortcutManager(const KeyboardShortcutManager&) = delete;
     KeyboardShortcutManager& operator=(const KeyboardShortcutManager&) = delete;

@@ -34,10 +34,7 @@ int MenuTextWidth(const char* text, int length)
     return g_propFont ? g_propFont->GetTextWidth(text, length) : length * 7;
 }
 
-Menu::Menu(const char* name, GuiWindow* owner)
-    : GuiWindow(name, owner, 20, 20), m_title(NewStr(name))
-{
-}
+Menu::Menu(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 20, 20), m_title(NewStr(name)) {}
 
 // A widget that goes away with its context menu still shown must not leave
 // the menu bar holding it.
@@ -60,7 +57,8 @@ void Menu::SetShortcutText(MenuItem* item)
 {
     if (!item->HasFullRow() || !g_keyboardShortcutManager)
         return;
-    KeyBinding* binding = g_keyboardShortcutManager->FindBinding(item->m_objectName, item->m_command, item->m_args);
+    KeyBinding* binding =
+        g_keyboardShortcutManager->FindBinding(item->m_objectName, item->m_command, item->m_args);
     if (!binding)
         return;
     char text[64];
@@ -209,7 +207,8 @@ void Menu::Render()
             gui.m_cursorShape.SetShape(CursorArrow);
     }
     if (MenuItem* highlighted = m_items.GetData(m_highlight))
-        DrawRectFilled(left - 6, top + 4 + highlighted->m_y, width - 3, MenuFontHeight() + 4, gui.m_frameShade1);
+        DrawRectFilled(left - 6, top + 4 + highlighted->m_y, width - 3, MenuFontHeight() + 4,
+                       gui.m_frameShade1);
     for (int i = 0; i < m_items.Size(); ++i)
         RenderItem(m_items.GetData(i), left, width);
 }

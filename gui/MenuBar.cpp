@@ -74,8 +74,8 @@ void DropClashingHotkey(Menu* menu, MenuItem* item)
     if (!older)
         return;
     if (item->m_hotkeyIndex > 0)
-        DebugOut("Two %s menu items found with same hotkey: %s and %s use %c\n", menu->GetTitle(), item->m_label,
-                 older->m_label, letter);
+        DebugOut("Two %s menu items found with same hotkey: %s and %s use %c\n", menu->GetTitle(),
+                 item->m_label, older->m_label, letter);
     item->m_hotkeyIndex = -1;
 }
 
@@ -449,8 +449,9 @@ void MenuBar::Render()
         gui.m_cursorShape.SetShape(CursorArrow);
     DrawRectFilled(m_left, m_top, m_width, m_height, gui.m_frameColour);
     if (m_selectedMenu)
-        DrawRectFilled(m_selectedMenu->m_titleLeft - 8, 2, m_selectedMenu->m_titleRight - m_selectedMenu->m_titleLeft + 16,
-                       m_height + 3, gui.m_selectionBlockColour);
+        DrawRectFilled(m_selectedMenu->m_titleLeft - 8, 2,
+                       m_selectedMenu->m_titleRight - m_selectedMenu->m_titleLeft + 16, m_height + 3,
+                       gui.m_selectionBlockColour);
     for (int i = 0; i < m_menus.Size(); ++i) {
         Menu* menu = m_menus.GetData(i);
         SetTextColour(menu == m_selectedMenu ? gui.m_textColourNormal : gui.m_textColourFrame);

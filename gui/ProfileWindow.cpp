@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-ProfileWindow::ProfileWindow(GuiWindow* owner)
-    : GuiWindow("ProfileWindow", owner, 330, 100)
+ProfileWindow::ProfileWindow(GuiWindow* owner) : GuiWindow("ProfileWindow", owner, 330, 100)
 {
     m_hiddenState = Visible;
 }
@@ -67,8 +66,9 @@ void ProfileWindow::RenderChildRow(ProfileElement* child, int indent, double ms)
              child->m_lastCalls, average, ms);
 
     InputManager* input = g_inputManager;
-    if (input && input->m_buttonClicked[MouseLeft] && input->m_mouseX > m_left && input->m_mouseX < m_left + m_width &&
-        input->m_mouseY > m_rowY + 12 && input->m_mouseY < m_rowY + 24) {
+    if (input && input->m_buttonClicked[MouseLeft] && input->m_mouseX > m_left &&
+        input->m_mouseX < m_left + m_width && input->m_mouseY > m_rowY + 12 &&
+        input->m_mouseY < m_rowY + 24) {
         FatalAssert(child != GetProfiler().GetRoot(), "ProfileWindow::RenderElementProfile child==root");
         child->m_expanded = !child->m_expanded;
     }

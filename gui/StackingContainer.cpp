@@ -204,8 +204,8 @@ bool StackingContainer::DragBand(GuiWindow* a, GuiWindow* b, int edge)
     int mouse = m_vertical ? input.m_mouseY : input.m_mouseX;
     int moved = m_vertical ? input.m_dy : input.m_dx;
     bool changed = false;
-    if (!m_draggedChild && mouse >= edge && mouse <= edge + kBandHeight && a->m_canStretch && b->m_canStretch &&
-        b->m_hiddenState == Visible) {
+    if (!m_draggedChild && mouse >= edge && mouse <= edge + kBandHeight && a->m_canStretch &&
+        b->m_canStretch && b->m_hiddenState == Visible) {
         g_guiManager->m_cursorShape.SetShape(m_vertical ? CursorSizeNS : CursorSizeWE);
         if (input.m_buttonClicked[MouseLeft])
             m_draggedChild = a;

@@ -25,8 +25,8 @@ const int kFieldSpacing = 40;
 bool AnyButtonOrKeyReleased()
 {
     InputManager& input = *g_inputManager;
-    return input.m_keysReleasedCount > 0 || input.m_buttonReleased[MouseLeft] || input.m_buttonReleased[MouseMiddle] ||
-           input.m_buttonReleased[MouseRight];
+    return input.m_keysReleasedCount > 0 || input.m_buttonReleased[MouseLeft] ||
+           input.m_buttonReleased[MouseMiddle] || input.m_buttonReleased[MouseRight];
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ void TextButton::Advance()
     InputManager& input = *g_inputManager;
     if (ContainsPoint(input.m_mouseX, input.m_mouseY)) {
         if (input.m_buttonReleased[MouseLeft] && m_pressed) {
-            FreeResult(SendCommand("TextButton", m_owner ? m_owner->m_windowName : "", m_windowName, nullptr, true));
+            FreeResult(
+                SendCommand("TextButton", m_owner ? m_owner->m_windowName : "", m_windowName, nullptr, true));
         } else if (input.m_buttonClicked[MouseLeft]) {
             m_pressed = true;
         }
@@ -59,6 +60,7 @@ void TextButton::Render()
     if (m_hotkeyIndex < 0)
         return;
     int before = g_propFont->GetTextWidth(m_label, m_hotkeyIndex);
-    int letter = g_propFont->GetTextWidth(m_label + m_hotkeyIndex, Utf8CharLength(m_label, static_cast<int>(strlen(m_label)), m_hotkeyIndex));
+    int letter = g_propFont->GetTextWidth(
+        m_label + m_hotkeyIndex, Utf8CharLength(m_label, static_cast<int>(strlen(m_label)), m_hotkeyIndex));
     DrawHLine(x + before, y + g_propFont->GetHeight() - 1, letter, g_colourBlack);
 }

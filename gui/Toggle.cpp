@@ -11,10 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-Toggle::Toggle(const char* name, GuiWindow* owner)
-    : GuiWindow(name, owner, 20, 20)
-{
-}
+Toggle::Toggle(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 20, 20) {}
 
 Toggle::~Toggle()
 {
@@ -31,8 +28,8 @@ void Toggle::SetHotkey(int index)
 {
     if (!m_label || index < 0 || index >= static_cast<int>(strlen(m_label)))
         return;
-    GetKeyBindings()->AddBinding(KeyOfLabelCharacter(m_label[index]), KeyBindingTable::ModAlt, 0, m_windowName,
-                                 "Toggle", nullptr);
+    GetKeyBindings()->AddBinding(KeyOfLabelCharacter(m_label[index]), KeyBindingTable::ModAlt, 0,
+                                 m_windowName, "Toggle", nullptr);
     m_underlineX = g_propFont ? g_propFont->GetTextWidth(m_label, index) : 0;
 }
 

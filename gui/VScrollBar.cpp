@@ -10,10 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-VScrollBar::VScrollBar(GuiWindow* owner)
-    : ScrollBar("VScrollBar", owner, 15, 20, 15)
-{
-}
+VScrollBar::VScrollBar(GuiWindow* owner) : ScrollBar("VScrollBar", owner, 15, 20, 15) {}
 
 void VScrollBar::SetRect(int left, int top, int width, int height)
 {

@@ -27,7 +27,9 @@ void BackBuffer::Resize(int width, int height)
 
 void BackBuffer::SetClip(int left, int top, int width, int height)
 {
-    auto within = [](long value, int limit) { return static_cast<int>(value < 0 ? 0 : value > limit ? limit : value); };
+    auto within = [](long value, int limit) {
+        return static_cast<int>(value < 0 ? 0 : value > limit ? limit : value);
+    };
     m_clipLeft = within(left, m_width);
     m_clipTop = within(top, m_height);
     m_clipRight = within(static_cast<long>(left) + (width > 0 ? width : 0), m_width);

@@ -138,8 +138,7 @@ void ConfigValue::SetInt(int value)
     m_type = Integer;
 }
 
-ConfigFile::ConfigFile(const char* name, const char* path)
-    : CommandReceiver(name), m_path(NewStr(path))
+ConfigFile::ConfigFile(const char* name, const char* path) : CommandReceiver(name), m_path(NewStr(path))
 {
     RegisterReceiver(this);
     Load(nullptr);

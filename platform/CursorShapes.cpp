@@ -7,9 +7,12 @@
 int CursorShapes::Priority(int shape)
 {
     switch (shape) {
-    case CursorArrow: return 1;
-    case CursorIBeam: return 2;
-    default: return 3;
+    case CursorArrow:
+        return 1;
+    case CursorIBeam:
+        return 2;
+    default:
+        return 3;
     }
 }
 

@@ -12,10 +12,14 @@ void FillClipped(long left, long top, long right, long bottom, uint32_t pixel)
     BackBuffer* buffer = g_backBuffer;
     if (!buffer)
         return;
-    if (left < buffer->m_clipLeft) left = buffer->m_clipLeft;
-    if (top < buffer->m_clipTop) top = buffer->m_clipTop;
-    if (right > buffer->m_clipRight) right = buffer->m_clipRight;
-    if (bottom > buffer->m_clipBottom) bottom = buffer->m_clipBottom;
+    if (left < buffer->m_clipLeft)
+        left = buffer->m_clipLeft;
+    if (top < buffer->m_clipTop)
+        top = buffer->m_clipTop;
+    if (right > buffer->m_clipRight)
+        right = buffer->m_clipRight;
+    if (bottom > buffer->m_clipBottom)
+        bottom = buffer->m_clipBottom;
     for (long y = top; y < bottom; ++y) {
         uint32_t* row = buffer->Row(static_cast<int>(y));
         for (long x = left; x < right; ++x)

@@ -64,8 +64,7 @@ bool FilesEqual(const char* a, const char* b)
         char bufferA[8192], bufferB[8192];
         size_t readA = fread(bufferA, 1, sizeof(bufferA), first);
         size_t readB = fread(bufferB, 1, sizeof(bufferB), second);
-        equal = readA == readB && memcmp(bufferA, bufferB, readA) == 0 && !ferror(first) &&
-                !ferror(second);
+        equal = readA == readB && memcmp(bufferA, bufferB, readA) == 0 && !ferror(first) && !ferror(second);
         if (readA < sizeof(bufferA))
             break;
     }

@@ -45,10 +45,9 @@ const char* GetHomeDirectory()
 {
     static const char* const home = [] {
         char* base = ConfigBase();
-        FatalAssert(base != nullptr,
-                    "Neither XDG_CONFIG_HOME nor HOME is set.\n"
-                    "On a normal Linux machine HOME is set to something like\n"
-                    "/home/yourname\nPlease set one and try again");
+        FatalAssert(base != nullptr, "Neither XDG_CONFIG_HOME nor HOME is set.\n"
+                                     "On a normal Linux machine HOME is set to something like\n"
+                                     "/home/yourname\nPlease set one and try again");
         if (!base)
             return NewStr("");
         char* prepared = PrepareHomeDirectory(base);

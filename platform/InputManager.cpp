@@ -26,7 +26,8 @@ const int kEscape = 27;
 int HeldModifierBits()
 {
     return (g_keysHeld[kShiftKey] ? InputManager::ModifierShift : 0) |
-           (g_keysHeld[kAltKey] ? InputManager::ModifierAlt : 0) | (g_keysHeld[kCtrlKey] ? InputManager::ModifierCtrl : 0);
+           (g_keysHeld[kAltKey] ? InputManager::ModifierAlt : 0) |
+           (g_keysHeld[kCtrlKey] ? InputManager::ModifierCtrl : 0);
 }
 
 int CountSet(const unsigned char* keys)
@@ -125,7 +126,8 @@ int InputManager::HandleMessage(const WindowMessage& message)
         RequestRender();
         return 0;
     case Type::Char:
-        if (m_typedCount >= kMaxChars || g_keysHeld[kCtrlKey] || g_keysHeld[kAltKey] || message.code == kEscape)
+        if (m_typedCount >= kMaxChars || g_keysHeld[kCtrlKey] || g_keysHeld[kAltKey] ||
+            message.code == kEscape)
             return 0;
         if (KeyInRange(message.code, "WM_CHAR"))
             AddChar(message.code);
@@ -261,13 +263,14 @@ struct NamedKey {
 };
 
 const NamedKey kKeyNames[] = {
-    {8, "Backspace"}, {9, "Tab"}, {13, "Enter"}, {16, "Shift"}, {17, "Ctrl"}, {18, "Alt"},
-    {19, "Pause"}, {20, "Capslock"}, {27, "Esc"}, {32, "Space"}, {33, "PgUp"}, {34, "PgDn"},
-    {35, "End"}, {36, "Home"}, {37, "Left"}, {38, "Up"}, {39, "Right"}, {40, "Down"},
-    {45, "Insert"}, {46, "Del"}, {106, "*"}, {107, "Keypad +"}, {109, "Keypad -"},
-    {110, "Keypad Del"}, {111, "Keypad Slash"}, {144, "NumLock"}, {145, "ScrLock"},
-    {186, ":"}, {187, "="}, {188, ","}, {189, "-"}, {190, "."}, {191, "/"}, {192, "\""},
-    {219, "["}, {220, "\\"}, {221, "]"}, {223, "~"},
+    {8, "Backspace"}, {9, "Tab"},        {13, "Enter"},     {16, "Shift"},       {17, "Ctrl"},
+    {18, "Alt"},      {19, "Pause"},     {20, "Capslock"},  {27, "Esc"},         {32, "Space"},
+    {33, "PgUp"},     {34, "PgDn"},      {35, "End"},       {36, "Home"},        {37, "Left"},
+    {38, "Up"},       {39, "Right"},     {40, "Down"},      {45, "Insert"},      {46, "Del"},
+    {106, "*"},       {107, "Keypad +"}, {109, "Keypad -"}, {110, "Keypad Del"}, {111, "Keypad Slash"},
+    {144, "NumLock"}, {145, "ScrLock"},  {186, ":"},        {187, "="},          {188, ","},
+    {189, "-"},       {190, "."},        {191, "/"},        {192, "\""},         {219, "["},
+    {220, "\\"},      {221, "]"},        {223, "~"},
 };
 
 }  // namespace

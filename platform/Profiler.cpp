@@ -51,8 +51,7 @@ void ProfileElement::EndPeriod()
         m_children.GetData(slot)->EndPeriod();
 }
 
-Profiler::Profiler()
-    : m_root(new ProfileElement("Root", nullptr))
+Profiler::Profiler() : m_root(new ProfileElement("Root", nullptr))
 {
     m_root->m_expanded = true;
     m_current = m_root;

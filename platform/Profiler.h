@@ -80,8 +80,7 @@ Profiler& GetProfiler();
 // A section from construction to the end of the scope.
 class ProfileSection {
 public:
-    explicit ProfileSection(const char* name, Profiler& profiler = GetProfiler())
-        : m_profiler(profiler)
+    explicit ProfileSection(const char* name, Profiler& profiler = GetProfiler()) : m_profiler(profiler)
     {
         m_profiler.BeginSection(name);
     }

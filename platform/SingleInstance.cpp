@@ -27,7 +27,8 @@ uint32_t GetU32(const char* bytes)
 int EncodeHandOver(const char* path, char* out, int size)
 {
     size_t length = strlen(path) + 1;
-    if (length > static_cast<size_t>(kMaxHandOverBytes) || kHandOverHeaderBytes + length > static_cast<size_t>(size))
+    if (length > static_cast<size_t>(kMaxHandOverBytes) ||
+        kHandOverHeaderBytes + length > static_cast<size_t>(size))
         return 0;
     PutU32(out, kHandOverMarker);
     PutU32(out + 4, static_cast<uint32_t>(length));
@@ -94,8 +95,10 @@ bool SingleInstanceListener::Receive(char* buffer, int size, int* count)
         // A peer that sends too little, too slowly or too much is dropped.
         if (SystemSocketRead(m_peer, buffer, kHandOverHeaderBytes, kReadTimeoutMs)) {
             uint32_t length = GetU32(buffer + 4);
-            if (GetU32(buffer) == kHandOverMarker && length >= 1 && length <= static_cast<uint32_t>(kMaxHandOverBytes) &&
-                SystemSocketRead(m_peer, buffer + kHandOverHeaderBytes, static_cast<int>(length), kReadTimeoutMs)) {
+            if (GetU32(buffer) == kHandOverMarker && length >= 1 &&
+                length <= static_cast<uint32_t>(kMaxHandOverBytes) &&
+                SystemSocketRead(m_peer, buffer + kHandOverHeaderBytes, static_cast<int>(length),
+                                 kReadTimeoutMs)) {
                 *count = kHandOverHeaderBytes + static_cast<int>(length);
                 return true;
             }

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-TextReader::TextReader(const char* fileName)
-    : m_fileName(NewStr(fileName ? fileName : ""))
+TextReader::TextReader(const char* fileName) : m_fileName(NewStr(fileName ? fileName : ""))
 {
     SetSeparators(kDefaultSeparators);
     m_line = static_cast<char*>(malloc(m_capacity + 1));
@@ -108,10 +107,7 @@ bool TextReader::TokenAvailable() const
     return false;
 }
 
-TextFileReader::TextFileReader(const char* path)
-    : TextReader(path), m_file(fopen(path, "r"))
-{
-}
+TextFileReader::TextFileReader(const char* path) : TextReader(path), m_file(fopen(path, "r")) {}
 
 TextFileReader::~TextFileReader()
 {

@@ -103,7 +103,8 @@ void WindowManager::ResizeBackBuffer(int width, int height)
 
 void WindowManager::Flip()
 {
-    SystemPresent(m_backBuffer.Pixels(), m_backBuffer.Width(), m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width(),
+    SystemPresent(m_backBuffer.Pixels(), m_backBuffer.Width(),
+                  m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width(),
                   m_height < m_backBuffer.Height() ? m_height : m_backBuffer.Height());
 }
 

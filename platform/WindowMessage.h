@@ -5,27 +5,27 @@
 
 enum class WindowMessageType {
     None,
-    KeyDown,       // code: virtual key code
+    KeyDown,  // code: virtual key code
     KeyUp,
-    SysKeyDown,    // a key while Alt is held, and F10
+    SysKeyDown,  // a key while Alt is held, and F10
     SysKeyUp,
-    Char,          // code: one byte of typed text (UTF-8) or a control character
+    Char,  // code: one byte of typed text (UTF-8) or a control character
     SysChar,
     MouseMove,     // x, y: client position
     NcMouseMove,   // the mouse left the client area
     NcButtonDown,  // code: MouseButton pressed on the window frame
     ButtonDown,    // code: MouseButton; x, y: client position
     ButtonUp,
-    MouseWheel,    // code: signed wheel units, 120 a notch, positive away from the user
+    MouseWheel,  // code: signed wheel units, 120 a notch, positive away from the user
     SetFocus,
     KillFocus,
     Close,
-    Move,          // x, y: screen position of the client area
-    Size,          // x, y: new client width and height
+    Move,  // x, y: screen position of the client area
+    Size,  // x, y: new client width and height
     Maximised,
     Restored,
-    DropFile,      // text: the dropped file's path
-    CopyData,      // code: marker; x: byte count with terminator; text: the data
+    DropFile,  // text: the dropped file's path
+    CopyData,  // code: marker; x: byte count with terminator; text: the data
 };
 
 enum MouseButton { MouseLeft = 0, MouseMiddle = 1, MouseRight = 2 };

@@ -181,9 +181,11 @@ void DocViewManager::ExpandSpecialName(const char* path, char* out, int size)
 {
     std::string expanded = path;
     if (EqualsNoCase(path, "$user_menu_config")) {
-        MenuBar* menuBar = g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
-        expanded = menuBar && menuBar->m_userMenusPath ? menuBar->m_userMenusPath
-                                                       : std::string(m_homeDirectory) + "/" + MenuBar::kUserFileName;
+        MenuBar* menuBar =
+            g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
+        expanded = menuBar && menuBar->m_userMenusPath
+                       ? menuBar->m_userMenusPath
+                       : std::string(m_homeDirectory) + "/" + MenuBar::kUserFileName;
     } else if (EqualsNoCase(path, "$user_keys_config")) {
         expanded = g_keyboardShortcutManager && g_keyboardShortcutManager->m_userKeysPath
                        ? g_keyboardShortcutManager->m_userKeysPath
@@ -208,13 +210,16 @@ bool DocViewManager::CheckOpenable(const char* path, bool report)
         snprintf(text, sizeof(text), "Couldn't open %s\nIt is a directory, not a file.", path);
         break;
     case SystemKindOther:
-        snprintf(text, sizeof(text), "Couldn't open %s\nIt is not a plain file (a device, pipe or socket).", path);
+        snprintf(text, sizeof(text), "Couldn't open %s\nIt is not a plain file (a device, pipe or socket).",
+                 path);
         break;
     case SystemKindRegular:
         if (!SystemMayRead(path))
-            snprintf(text, sizeof(text), "Couldn't open %s\nPermission denied: you may not read this file.", path);
+            snprintf(text, sizeof(text), "Couldn't open %s\nPermission denied: you may not read this file.",
+                     path);
         else if (GetFileSize(path) > kMaxOpenFileSize)
-            snprintf(text, sizeof(text), "Couldn't open %s\nThe file is too large (%lld MB); files up to %lld MB can be opened.",
+            snprintf(text, sizeof(text),
+                     "Couldn't open %s\nThe file is too large (%lld MB); files up to %lld MB can be opened.",
                      path, static_cast<long long>(GetFileSize(path) >> 20), kMaxOpenFileSize >> 20);
         break;
     }
@@ -287,7 +292,8 @@ int DocViewManager::InsertPosition(Document* document)
         if (untitled)
             return i;
         int byDirectory = CompareNoCase(other->m_fileDetails.GetDirectory(), directory);
-        if (byDirectory > 0 || (byDirectory == 0 && CompareNoCase(other->m_fileDetails.GetFileName(), name) > 0))
+        if (byDirectory > 0 ||
+            (byDirectory == 0 && CompareNoCase(other->m_fileDetails.GetFileName(), name) > 0))
             return i;
     }
     return m_docs.Size();
@@ -308,7 +314,7 @@ void DocViewManager::NewUntitled()
 {
     DocView* view = NewView();
     int number = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (int i = 0; i < m_docs.Size() && !taken; ++i) {
             const char* path = GetDocument(i)->GetPath();
@@ -420,7 +426,8 @@ bool DocViewManager::Close(int index, bool prompt)
         Focus(view);
     }
     if (g_guiManager)
-        g_guiManager->SetRect(g_guiManager->m_left, g_guiManager->m_top, g_guiManager->m_width, g_guiManager->m_height);
+        g_guiManager->SetRect(g_guiManager->m_left, g_guiManager->m_top, g_guiManager->m_width,
+                              g_guiManager->m_height);
     return true;
 }
 
@@ -523,7 +530,8 @@ bool DocViewManager::Save(int index)
     if (StartsWithNoCase(document->GetPath(), kUntitledPrefix))
         return SaveWithDialog(index);
     if (document->HasChangedOnDisk() &&
-        ShowMessageBox("Vellix", "File has been externally modified since it was opened.\nDo you want to overwrite it?",
+        ShowMessageBox("Vellix",
+                       "File has been externally modified since it was opened.\nDo you want to overwrite it?",
                        MessageYesNo) != ResultYes)
         return false;
     return document->Save();
@@ -537,7 +545,8 @@ bool DocViewManager::SaveAs(int index, const char* path)
     Document* document = entry->m_view->m_document;
     FileDetails details(path);
     if (FindByPath(details.GetFullPath()) >= 0) {
-        ShowMessageBox("Vellix", "A file with that name is already open.\nPlease close it before saving over it.",
+        ShowMessageBox("Vellix",
+                       "A file with that name is already open.\nPlease close it before saving over it.",
                        MessageOk);
         return false;
     }

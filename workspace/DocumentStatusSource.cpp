@@ -20,7 +20,8 @@ int DocumentStatusSource::GetDocumentFields(StatusBar& bar, char fields[][kField
         if (count < maxFields)
             snprintf(fields[count++], kFieldSize, format, values...);
     };
-    add("Ln %d, Col %d", document.m_cursorY + 1, document.VisualColumn(document.m_cursorX, document.m_cursorY) + 1);
+    add("Ln %d, Col %d", document.m_cursorY + 1,
+        document.VisualColumn(document.m_cursorX, document.m_cursorY) + 1);
     const FileDetails& file = document.m_fileDetails;
     if (file.Exists()) {
         // Size and read-only state are read again only when another document becomes current.

@@ -22,7 +22,8 @@ std::string DirectoryWithSlash(const char* directory)
 
 std::string Title(ChooserKind kind, const char* directory)
 {
-    return std::string(kind == ChooserKind::Open ? "Open - [" : "Save - [") + (directory ? directory : "") + "]";
+    return std::string(kind == ChooserKind::Open ? "Open - [" : "Save - [") + (directory ? directory : "") +
+           "]";
 }
 
 void BuildZenity(ChooserKind kind, const char* directory, ChooserCommand* command)

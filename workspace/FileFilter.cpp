@@ -64,8 +64,7 @@ void FileFilter::AddPattern(const char* glob)
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regex), PCRE2_ZERO_TERMINATED,
                                      PCRE2_CASELESS, &error, &offset, nullptr);
     if (!code) {
-        FatalAssert(false, "Regular expression compilation failed in UpdateFilterList (glob was %s)",
-                    glob);
+        FatalAssert(false, "Regular expression compilation failed in UpdateFilterList (glob was %s)", glob);
         return;
     }
     m_filters.PutDataAtEnd(code);
@@ -79,12 +78,11 @@ bool FileFilter::FilenameMatchesFilters(const char* name)
     for (int i = 0; i < m_filters.Size(); ++i) {
         // Anchored at both ends, so that the engine looks for a match of the
         // whole name instead of judging only the first match it finds.
-        int result = pcre2_match(m_filters.GetData(i), reinterpret_cast<PCRE2_SPTR>(name), length,
-                                 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, m_matchData, nullptr);
+        int result = pcre2_match(m_filters.GetData(i), reinterpret_cast<PCRE2_SPTR>(name), length, 0,
+                                 PCRE2_ANCHORED | PCRE2_ENDANCHORED, m_matchData, nullptr);
         if (result < 1) {
             FatalAssert(result == PCRE2_ERROR_NOMATCH,
-                        "FindBar::FilenameMatchesFilters regular expression matching error %d\n",
-                        result);
+                        "FindBar::FilenameMatchesFilters regular expression matching error %d\n", result);
             continue;
         }
         PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData);

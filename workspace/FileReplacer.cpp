@@ -46,8 +46,7 @@ bool FileReplacer::Open(const char* path)
     return false;
 }
 
-bool FileReplacer::ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchData,
-                              const char* text)
+bool FileReplacer::ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchData, const char* text)
 {
     if (!FindMatch(regex, matchData))
         return true;
@@ -86,8 +85,8 @@ bool FileReplacer::ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchDa
 // match must be non-empty at the same place; failing that the search moves on
 // by one whole character, so the loop always ends and never splits a UTF-8
 // sequence.
-void FileReplacer::ReplaceInLine(const pcre2_code* regex, pcre2_match_data* matchData,
-                                 const char* text, size_t textLength, SystemSafeWriter& writer)
+void FileReplacer::ReplaceInLine(const pcre2_code* regex, pcre2_match_data* matchData, const char* text,
+                                 size_t textLength, SystemSafeWriter& writer)
 {
     const char* line = GetLine();
     size_t length = GetLineLength();
@@ -96,8 +95,8 @@ void FileReplacer::ReplaceInLine(const pcre2_code* regex, pcre2_match_data* matc
     bool afterEmpty = false;
     for (;;) {
         uint32_t options = afterEmpty ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-        int result = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(line), length, from, options,
-                                 matchData, nullptr);
+        int result =
+            pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(line), length, from, options, matchData, nullptr);
         if (result < 1) {
             FatalAssert(result == PCRE2_ERROR_NOMATCH,
                         "FileReplacer::ReplaceAll regular expression matching error %d\n", result);

@@ -99,8 +99,8 @@ bool FileSearcher::ReadLine()
         return false;
     size_t searched = m_dataStart;
     for (;;) {
-        const char* newline = static_cast<const char*>(
-            memchr(m_buffer + searched, '\n', m_dataEnd - searched));
+        const char* newline =
+            static_cast<const char*>(memchr(m_buffer + searched, '\n', m_dataEnd - searched));
         if (newline) {
             size_t end = newline - m_buffer;
             bool crlf = end > m_dataStart && m_buffer[end - 1] == '\r';
@@ -130,8 +130,8 @@ bool FileSearcher::ReadLine()
 bool FileSearcher::FindMatch(const pcre2_code* regex, pcre2_match_data* matchData)
 {
     while (ReadLine()) {
-        int result = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(GetLine()), m_lineLength, 0,
-                                 0, matchData, nullptr);
+        int result = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(GetLine()), m_lineLength, 0, 0,
+                                 matchData, nullptr);
         if (result >= 1) {
             ++m_matchCount;
             return true;

@@ -71,8 +71,8 @@ FindBar::FindBar(GuiWindow* owner) : GuiWindow("FindBar", owner, 20, kModes[0].h
     m_replaceButton = new TextButton("ReplaceButton", this, "Replace", 0);
     m_replaceAllButton = new TextButton("ReplaceAllButton", this, "Replace All", 8);
     m_goButton = new TextButton("GoButton", this, "Go", 0);
-    m_closeButton = FindIconTexture("close_16x16.bmp") ? new IconButton("CloseButton", "close_16x16.bmp", this)
-                                                       : nullptr;
+    m_closeButton =
+        FindIconTexture("close_16x16.bmp") ? new IconButton("CloseButton", "close_16x16.bmp", this) : nullptr;
     // The mode without Open: the bar starts hidden and does not take the focus.
     ApplyMode(0);
     m_canStretch = false;
@@ -85,10 +85,9 @@ FindBar::~FindBar()
     if (g_findBar == this)
         g_findBar = nullptr;
     FreeRegex();
-    GuiWindow* children[] = {m_matchCase,      m_backwards,     m_wholeWord,     m_regExp,
-                             m_findBox,        m_replaceBox,    m_filterBox,     m_pathBox,
-                             m_cdButton,       m_findNextButton, m_replaceButton, m_replaceAllButton,
-                             m_goButton,       m_closeButton};
+    GuiWindow* children[] = {m_matchCase,     m_backwards,        m_wholeWord, m_regExp,     m_findBox,
+                             m_replaceBox,    m_filterBox,        m_pathBox,   m_cdButton,   m_findNextButton,
+                             m_replaceButton, m_replaceAllButton, m_goButton,  m_closeButton};
     for (GuiWindow* child : children) {
         if (g_guiManager && child)
             g_guiManager->ForgetWidget(child);
@@ -320,8 +319,8 @@ void FindBar::RenderStopHint()
     char* text = StopHint();
     int width = g_propFont->GetTextWidth(text, INT_MAX);
     SetTextColour(g_guiManager->m_textColourNormal);
-    g_propFont->DrawText(m_left + (m_width - width) / 2, m_top + (m_height - g_propFont->GetHeight()) / 2, text,
-                         INT_MAX);
+    g_propFont->DrawText(m_left + (m_width - width) / 2, m_top + (m_height - g_propFont->GetHeight()) / 2,
+                         text, INT_MAX);
     std::free(text);
 }
 
@@ -338,7 +337,8 @@ void FindBar::Render()
     if (g_propFont) {
         SetTextColour(g_guiManager->m_textColourNormal);
         for (int row = 0; row < m_editBoxCount[m_mode]; ++row)
-            g_propFont->DrawText(m_left + 10, m_top + 5 + kRowStep * row, kModes[m_mode].labels[row], INT_MAX);
+            g_propFont->DrawText(m_left + 10, m_top + 5 + kRowStep * row, kModes[m_mode].labels[row],
+                                 INT_MAX);
     }
     for (int i = 0; i < ToggleCount(); ++i)
         ModeToggle(i)->Render();
@@ -412,8 +412,8 @@ void FindBar::SetRect(int x, int y, int w, int h)
     else if (m_mode == 1)
         LayoutMode1(x, y, w, cw);
     else
-        PlaceToggle(m_matchCase, x + w - cw - 9 - ToggleWidth(m_regExp) - ToggleWidth(m_wholeWord) -
-                                     2 * kToggleGap,
+        PlaceToggle(m_matchCase,
+                    x + w - cw - 9 - ToggleWidth(m_regExp) - ToggleWidth(m_wholeWord) - 2 * kToggleGap,
                     y + 7);
     LayoutEditBoxes(x + 60, y, m_matchCase->m_left);
     if (m_mode == 0)

@@ -106,8 +106,8 @@ int FindBar::FindInDoc()
         // From the document's very start (or end) the first search already covered everything.
         bool coveredAll = x == document->m_cursorX && y == document->m_cursorY;
         if (!coveredAll)
-            r = document->FindInDocument(m_regex, document->m_cursorX, document->m_cursorY, backwards, m_ovector,
-                                         kOvectorSize, &line);
+            r = document->FindInDocument(m_regex, document->m_cursorX, document->m_cursorY, backwards,
+                                         m_ovector, kOvectorSize, &line);
         if (r <= 0) {
             ShowStatus(false, "No match found");
             return r;
@@ -172,8 +172,8 @@ void FindBar::ReplaceInDoc()
     if (r <= 0)
         return;
     int nx1, ny1, nx2, ny2;
-    if (!hadSelection || !document->GetSelection(&nx1, &ny1, &nx2, &ny2) || nx1 != x1 || ny1 != y1 || nx2 != x2 ||
-        ny2 != y2)
+    if (!hadSelection || !document->GetSelection(&nx1, &ny1, &nx2, &ny2) || nx1 != x1 || ny1 != y1 ||
+        nx2 != x2 || ny2 != y2)
         return;
     bool opened = !document->m_inUndoGroup;
     if (opened)

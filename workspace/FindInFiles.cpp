@@ -215,8 +215,7 @@ int FindInFiles::SearchFile(const char* path)
         ++m_total;
         if (m_searcher.GetMatchCount() == 1)
             AppendF("%s:", RelativePath(path));
-        char* text = ResultText(m_searcher.GetLineNumber(), m_searcher.GetLine(),
-                                m_searcher.GetLineLength());
+        char* text = ResultText(m_searcher.GetLineNumber(), m_searcher.GetLine(), m_searcher.GetLineLength());
         Append(text, path, m_searcher.GetLineNumber());
         free(text);
     }

@@ -52,8 +52,8 @@ char* UnescapeListPath(const char* token)
     char* out = static_cast<char*>(malloc(length + 1));
     char* at = out;
     for (size_t i = 0; i < length; ++i) {
-        bool escaped = token[i] == '%' && i + 2 < length && HexValue(token[i + 1]) >= 0 &&
-                       HexValue(token[i + 2]) >= 0;
+        bool escaped =
+            token[i] == '%' && i + 2 < length && HexValue(token[i + 1]) >= 0 && HexValue(token[i + 2]) >= 0;
         if (escaped) {
             *at++ = static_cast<char>(HexValue(token[i + 1]) * 16 + HexValue(token[i + 2]));
             i += 2;

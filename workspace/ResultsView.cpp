@@ -66,7 +66,8 @@ ResultsView::ResultsView(const char* name, GuiWindow* owner) : GuiWindow(name, o
     m_lines.PutDataAtEnd(NewResultLine("", 0));
     ReadTabSize();
     m_lineHeight = g_mainFont && g_mainFont->GetHeight() > 0 ? g_mainFont->GetHeight() : 13;
-    m_closeGadget = FindIconTexture("close_16x16.bmp") ? new IconButton("Close", "close_16x16.bmp", this) : nullptr;
+    m_closeGadget =
+        FindIconTexture("close_16x16.bmp") ? new IconButton("Close", "close_16x16.bmp", this) : nullptr;
     m_hScrollBar = new HScrollBar(this);
     m_vScrollBar = new VScrollBar(this);
     m_vScrollBar->m_arrowSpeed = 30 * (g_propFont ? g_propFont->GetHeight() : m_lineHeight);
@@ -412,7 +413,8 @@ char* ResultsView::HandleCommand(const char*, const char* command, const char* a
         {"CursorWordLeft", [](ResultsView& v, bool s) { v.CursorWord(-1, s); }},
         {"CursorWordRight", [](ResultsView& v, bool s) { v.CursorWord(1, s); }},
         {"CursorHome", [](ResultsView& v, bool s) { v.SetCursor(0, v.m_cursorLine, s); }},
-        {"CursorEnd", [](ResultsView& v, bool s) { v.SetCursor(v.LineLength(v.m_cursorLine), v.m_cursorLine, s); }},
+        {"CursorEnd",
+         [](ResultsView& v, bool s) { v.SetCursor(v.LineLength(v.m_cursorLine), v.m_cursorLine, s); }},
         {"CursorTop", [](ResultsView& v, bool s) { v.SetCursor(0, 0, s); }},
         {"CursorBottom",
          [](ResultsView& v, bool s) { v.SetCursor(v.LineLength(v.LineCount() - 1), v.LineCount() - 1, s); }},

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
 
 const int kShiftKey = 16;
@@ -27,7 +26,6 @@ const int kBottomStrip = 10;
 const int kTextClipStrip = 19;
 const int kTextIndent = 3;
 const float kBlinkPeriod = 0.5f;
-
 
 int TextLength(const char* text)
 {
@@ -117,8 +115,8 @@ void ResultsView::AskForTextCursorShape()
 {
     int x = g_inputManager->m_mouseX;
     int y = g_inputManager->m_mouseY;
-    if (!g_guiManager || !ContainsPoint(x, y) || x <= m_left || IsOverScrollBar(x, y) || IsOverCloseGadget(x, y) ||
-        (MouseOwner() && MouseOwner() != this))
+    if (!g_guiManager || !ContainsPoint(x, y) || x <= m_left || IsOverScrollBar(x, y) ||
+        IsOverCloseGadget(x, y) || (MouseOwner() && MouseOwner() != this))
         return;
     g_guiManager->m_cursorShape.SetShape(CursorIBeam);
 }
@@ -272,7 +270,8 @@ void ResultsView::RenderTextCursor(int firstLine, int lastLine)
     LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
     for (int line = firstLine; line < m_cursorLine && node; ++line)
         node = node->next;
-    int x = static_cast<int>(m_left - m_hScrollPos) + CursorPixel(node->data->m_text, m_cursorX) + kTextIndent;
+    int x =
+        static_cast<int>(m_left - m_hScrollPos) + CursorPixel(node->data->m_text, m_cursorX) + kTextIndent;
     DrawRectFilled(x, LineTop(m_cursorLine, firstLine), 2, m_lineHeight, g_guiManager->m_textColourNormal);
 }
 

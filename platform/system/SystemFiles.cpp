@@ -67,8 +67,7 @@ bool SystemFlushFile(FILE* file)
 
 namespace {
 // d_type is not filled in by every file system; stat the entry when it is missing.
-void ClassifyEntry(const std::string& directory, const dirent* entry, bool* isDirectory,
-                   bool* isLink)
+void ClassifyEntry(const std::string& directory, const dirent* entry, bool* isDirectory, bool* isLink)
 {
     *isLink = entry->d_type == DT_LNK;
     if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
@@ -83,8 +82,8 @@ void ClassifyEntry(const std::string& directory, const dirent* entry, bool* isDi
 }
 }
 
-SystemListResult SystemListDirectory(const char* path, SystemDirectoryVisitor visit,
-                                     void* context, char* error, int errorSize)
+SystemListResult SystemListDirectory(const char* path, SystemDirectoryVisitor visit, void* context,
+                                     char* error, int errorSize)
 {
     DIR* directory = opendir(path);
     if (!directory) {

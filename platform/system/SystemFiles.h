@@ -28,8 +28,7 @@ bool SystemFlushFile(FILE* file);
 
 // One entry of a directory: its name, whether it is a directory (a link counts
 // as what it points to) and whether it is a symbolic link.
-typedef void (*SystemDirectoryVisitor)(void* context, const char* name, bool isDirectory,
-                                       bool isLink);
+typedef void (*SystemDirectoryVisitor)(void* context, const char* name, bool isDirectory, bool isLink);
 
 enum SystemListResult {
     SystemListOk,
@@ -39,5 +38,5 @@ enum SystemListResult {
 
 // Calls visit for every entry of the directory except "." and "..", in the order
 // the system returns them. On SystemListFailed, error receives the system's text.
-SystemListResult SystemListDirectory(const char* path, SystemDirectoryVisitor visit,
-                                     void* context, char* error, int errorSize);
+SystemListResult SystemListDirectory(const char* path, SystemDirectoryVisitor visit, void* context,
+                                     char* error, int errorSize);

@@ -13,11 +13,11 @@ struct SystemFontMetrics {
 
 // An anti-aliased glyph: coverage bytes (0..255), `width` by `rows`, top row first.
 struct SystemGlyph {
-    int left = 0;     // from the pen position to the first column
-    int top = 0;      // from the baseline up to the first row
+    int left = 0;  // from the pen position to the first column
+    int top = 0;   // from the baseline up to the first row
     int width = 0;
     int rows = 0;
-    int advance = 0;  // pixels to the next pen position
+    int advance = 0;                    // pixels to the next pen position
     unsigned char* coverage = nullptr;  // malloc'd; null for an empty glyph
 };
 

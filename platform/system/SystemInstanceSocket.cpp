@@ -187,7 +187,8 @@ void SystemSocketClose(int fd)
 void SystemInstanceUnlink(const char* path)
 {
     struct stat info;
-    if (g_boundInode != 0 && lstat(path, &info) == 0 && info.st_dev == g_boundDevice && info.st_ino == g_boundInode)
+    if (g_boundInode != 0 && lstat(path, &info) == 0 && info.st_dev == g_boundDevice &&
+        info.st_ino == g_boundInode)
         unlink(path);
     g_boundInode = 0;
 }

@@ -21,10 +21,14 @@ SDL_Window* g_owner = nullptr;
 int EscapeAnswer(int kind)
 {
     switch (kind) {
-    case 0: return kNo;
-    case 1: return kCancel;
-    case 2: return kOk;
-    default: return kCancel;
+    case 0:
+        return kNo;
+    case 1:
+        return kCancel;
+    case 2:
+        return kOk;
+    default:
+        return kCancel;
     }
 }
 
@@ -53,17 +57,25 @@ bool NextScriptedAnswer(int kind, int* answer)
     g_answerPosition = end;
     while (!word.empty() && word.back() == ' ')
         word.pop_back();
-    if (strcasecmp(word.c_str(), "yes") == 0) *answer = kYes;
-    else if (strcasecmp(word.c_str(), "no") == 0) *answer = kNo;
-    else if (strcasecmp(word.c_str(), "ok") == 0) *answer = kOk;
-    else if (strcasecmp(word.c_str(), "cancel") == 0) *answer = kCancel;
-    else *answer = kOther;
+    if (strcasecmp(word.c_str(), "yes") == 0)
+        *answer = kYes;
+    else if (strcasecmp(word.c_str(), "no") == 0)
+        *answer = kNo;
+    else if (strcasecmp(word.c_str(), "ok") == 0)
+        *answer = kOk;
+    else if (strcasecmp(word.c_str(), "cancel") == 0)
+        *answer = kCancel;
+    else
+        *answer = kOther;
     return true;
 }
 
 int ShowSdlBox(const char* caption, const char* text, int kind)
 {
-    struct Button { int answer; const char* label; };
+    struct Button {
+        int answer;
+        const char* label;
+    };
     Button yesNo[] = {{kYes, "Yes"}, {kNo, "No"}};
     Button yesNoCancel[] = {{kYes, "Yes"}, {kNo, "No"}, {kCancel, "Cancel"}};
     Button ok[] = {{kOk, "OK"}};
@@ -71,10 +83,20 @@ int ShowSdlBox(const char* caption, const char* text, int kind)
     Button* chosen = yesNo;
     int count = 2;
     switch (kind) {
-    case 1: chosen = yesNoCancel; count = 3; break;
-    case 2: chosen = ok; count = 1; break;
-    case 3: chosen = okCancel; count = 2; break;
-    default: break;
+    case 1:
+        chosen = yesNoCancel;
+        count = 3;
+        break;
+    case 2:
+        chosen = ok;
+        count = 1;
+        break;
+    case 3:
+        chosen = okCancel;
+        count = 2;
+        break;
+    default:
+        break;
     }
     SDL_MessageBoxButtonData buttons[3];
     int escape = EscapeAnswer(kind);

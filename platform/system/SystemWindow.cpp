@@ -41,12 +41,17 @@ void Queue(WindowMessageType type, int code = 0, int x = 0, int y = 0, const cha
 int ControlCharacterOfKey(SDL_Keycode key)
 {
     switch (key) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    default: return 0;
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_ESCAPE:
+        return 27;
+    default:
+        return 0;
     }
 }
 
@@ -75,41 +80,68 @@ void TranslateText(const char* text)
 int ButtonOf(Uint8 sdlButton)
 {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return MouseLeft;
-    case SDL_BUTTON_MIDDLE: return MouseMiddle;
-    case SDL_BUTTON_RIGHT: return MouseRight;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return MouseLeft;
+    case SDL_BUTTON_MIDDLE:
+        return MouseMiddle;
+    case SDL_BUTTON_RIGHT:
+        return MouseRight;
+    default:
+        return -1;
     }
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Queue(WindowMessageType::SetFocus); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Queue(WindowMessageType::KillFocus); break;
-    case SDL_WINDOWEVENT_CLOSE: Queue(WindowMessageType::Close); break;
-    case SDL_WINDOWEVENT_MOVED: Queue(WindowMessageType::Move, 0, event.data1, event.data2); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: Queue(WindowMessageType::Size, 0, event.data1, event.data2); break;
-    case SDL_WINDOWEVENT_MAXIMIZED: Queue(WindowMessageType::Maximised); break;
-    case SDL_WINDOWEVENT_RESTORED: Queue(WindowMessageType::Restored); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Queue(WindowMessageType::SetFocus);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Queue(WindowMessageType::KillFocus);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Queue(WindowMessageType::Close);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        Queue(WindowMessageType::Move, 0, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Queue(WindowMessageType::Size, 0, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Queue(WindowMessageType::Maximised);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        Queue(WindowMessageType::Restored);
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         // Leaving the window with no button held means crossing its frame; while
         // a button is held the mouse is captured and keeps reporting positions.
         if (SDL_GetMouseState(nullptr, nullptr) == 0)
             Queue(WindowMessageType::NcMouseMove);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void Translate(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: Queue(WindowMessageType::Close); break;
-    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_QUIT:
+        Queue(WindowMessageType::Close);
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event.window);
+        break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(event.key); break;
-    case SDL_TEXTINPUT: TranslateText(event.text.text); break;
+    case SDL_KEYUP:
+        TranslateKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        TranslateText(event.text.text);
+        break;
     case SDL_MOUSEMOTION:
         Queue(WindowMessageType::MouseMove, 0, event.motion.x, event.motion.y);
         break;
@@ -118,7 +150,7 @@ void Translate(const SDL_Event& event)
         int button = ButtonOf(event.button.button);
         if (button >= 0)
             Queue(event.type == SDL_MOUSEBUTTONDOWN ? WindowMessageType::ButtonDown
-                                                     : WindowMessageType::ButtonUp,
+                                                    : WindowMessageType::ButtonUp,
                   button, event.button.x, event.button.y);
         break;
     }
@@ -136,7 +168,8 @@ void Translate(const SDL_Event& event)
             SDL_free(event.drop.file);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -162,7 +195,8 @@ bool SystemVideoInit()
     const char* asked = getenv("SDL_VIDEODRIVER");
     bool headless = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
     if (headless && !(asked && strcmp(asked, driver) == 0)) {
-        fprintf(stderr, "Vellix: no display to show the window on (SDL_VIDEODRIVER=offscreen runs without one)\n");
+        fprintf(stderr,
+                "Vellix: no display to show the window on (SDL_VIDEODRIVER=offscreen runs without one)\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -219,8 +253,8 @@ void SystemSetWindowIcon(const uint32_t* pixels, int width, int height)
 {
     if (!g_window)
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
-                                                           32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
     SDL_SetWindowIcon(g_window, icon);
@@ -234,8 +268,8 @@ void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
     SDL_Surface* target = SDL_GetWindowSurface(g_window);
     if (!target)
         return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
-                                                             32, pitch * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                             pitch * 4, SDL_PIXELFORMAT_RGB888);
     if (!source)
         return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
@@ -254,7 +288,8 @@ bool SystemPollMessage(WindowMessage* message)
         return false;
     g_currentText = g_queue.front().text;
     *message = g_queue.front().message;
-    message->text = g_queue.front().message.type == WindowMessageType::DropFile ? g_currentText.c_str() : nullptr;
+    message->text =
+        g_queue.front().message.type == WindowMessageType::DropFile ? g_currentText.c_str() : nullptr;
     g_queue.pop_front();
     return true;
 }

@@ -24,7 +24,10 @@ TEST(RenderThrottleTest, FiveFramesAfterActivityThenEveryPointTwoSeconds)
 {
     MainLoop loop;
     // 30 ms frames: five busy frames, then the first frame more than 0.2 s after the last render.
-    EXPECT_EQ(Frames(loop, 100.0, 0.03, 26), "RRRRR" "......R" "......R" "......R");
+    EXPECT_EQ(Frames(loop, 100.0, 0.03, 26), "RRRRR"
+                                             "......R"
+                                             "......R"
+                                             "......R");
     EXPECT_GT(loop.m_renderCounter, 5);
 }
 

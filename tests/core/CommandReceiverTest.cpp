@@ -89,11 +89,15 @@ TEST_F(CommandSystem, FocusOnlyDeliveryNeedsTheFocusedWidgetsName)
 
     EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "outputwindow", "Echo", nullptr, false)), "(null)");
     tree.focused = "OutputWindow";
-    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "outputwindow", "Echo", nullptr, false)), "OutputWindow:");
-    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, false)), "(null)");
-    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, true)), "LocalSettings:");
+    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "outputwindow", "Echo", nullptr, false)),
+              "OutputWindow:");
+    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, false)),
+              "(null)");
+    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, true)),
+              "LocalSettings:");
     g_widgetDirectory = nullptr;
-    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, false)), "(null)");
+    EXPECT_EQ(Take(SendCommand("KeyboardShortcutManager", "LocalSettings", "Echo", nullptr, false)),
+              "(null)");
 }
 
 TEST_F(CommandSystem, NothingIsRecognisedByIdentityNotText)

@@ -44,8 +44,10 @@ TEST(MessageBox, ScriptedAnswersComeInOrder)
             int d = ShowMessageBox("Vellix", "four", MessageOk);
             int e = ShowMessageBox("Vellix", "five", MessageOk);
             int f = ShowMessageBox("Vellix", "six", MessageYesNoCancel);  // used up: Escape
-            exit(a == ResultYes && b == ResultNo && c == ResultCancel && d == ResultOk &&
-                 e == ResultOther && f == ResultCancel ? 0 : 1);
+            exit(a == ResultYes && b == ResultNo && c == ResultCancel && d == ResultOk && e == ResultOther &&
+                         f == ResultCancel
+                     ? 0
+                     : 1);
         },
         testing::ExitedWithCode(0), "Vellix: six");
 }

@@ -92,11 +92,10 @@ TEST(Hashtable, HashPairsCharactersAndKeepsSixteenBits)
         unsigned hash;
     };
     const Case cases[] = {
-        {"", 0},
-        {"a", 0x41},          // an odd character adds itself, case bit cleared
-        {"ab", 0xFFFE},       // 0x41 - 0x42 - 1 wraps below zero
-        {"abc", 0x41},        // 0xFFFE + 0x43 keeps its low 16 bits
-        {"ba", 0},            // 0x42 - 0x41 - 1
+        {"", 0},        {"a", 0x41},  // an odd character adds itself, case bit cleared
+        {"ab", 0xFFFE},               // 0x41 - 0x42 - 1 wraps below zero
+        {"abc", 0x41},                // 0xFFFE + 0x43 keeps its low 16 bits
+        {"ba", 0},                    // 0x42 - 0x41 - 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hashtable<int*>::HashKey(c.key), c.hash) << c.key;
@@ -151,8 +150,8 @@ TEST(Hashtable, GrowingPast65536SlotsIsReportedAndStillWorks)
 TEST(SortedHashtable, ChainListsKeysInOrderIgnoringCaseAcrossGrowths)
 {
     SortedHashtable<int*> table;
-    std::vector<std::string> keys = {"sleep", "Render", "flip", "Zeta", "alpha", "Beta", "gamma",
-                                     "DocView", "delta", "Text", "input", "Menu", "eta", "Kappa"};
+    std::vector<std::string> keys = {"sleep",   "Render", "flip", "Zeta",  "alpha", "Beta", "gamma",
+                                     "DocView", "delta",  "Text", "input", "Menu",  "eta",  "Kappa"};
     std::vector<int> values(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         table.PutData(keys[i].c_str(), &values[i]);

@@ -60,7 +60,10 @@ TEST(LinkedList, EndAndStartInsertionsKeepTheCacheOnItsNode)
 
 TEST(LinkedList, PutDataAtIndexPlacesTheItemAtThatPosition)
 {
-    struct Case { int index; std::vector<int> expected; };
+    struct Case {
+        int index;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         {0, {99, 0, 1, 2, 3, 4}},
         {2, {0, 1, 99, 2, 3, 4}},
@@ -106,7 +109,11 @@ TEST(LinkedList, RemovalRepairsTheCache)
 // rule picks; the number of steps tells which one it was.
 TEST(LinkedList, WalkStartsFromTheNearestOfFirstCacheAndLast)
 {
-    struct Case { int cacheAt; int target; int steps; };
+    struct Case {
+        int cacheAt;
+        int target;
+        int steps;
+    };
     const Case cases[] = {
         {8, 3, 3},  // 3 <= 8/2: from the first node
         {2, 9, 0},  // 9-2 > 10-9: from the last node

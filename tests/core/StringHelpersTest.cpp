@@ -17,10 +17,19 @@ std::string Take(char* heap)
 
 TEST(StringHelpers, FormatWithCommas)
 {
-    struct Case { int value; const char* text; };
+    struct Case {
+        int value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {-1000, "-1,000"},
-        {-1234567, "-1,234,567"}, {123456, "123,456"}, {INT_MAX, "2,147,483,647"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1000, "-1,000"},
+        {-1234567, "-1,234,567"},
+        {123456, "123,456"},
+        {INT_MAX, "2,147,483,647"},
     };
     for (const Case& c : cases) {
         char out[16];
@@ -40,8 +49,7 @@ TEST(StringHelpers, GlobToRegexAndEscape)
     EXPECT_EQ(std::string(out), "ab\\");
 
     EXPECT_EQ(Take(EscapeRegexChars("a.b")), "a\\.b");
-    EXPECT_EQ(Take(EscapeRegexChars("^[]()?{$.*+|\\")),
-              "\\^\\[\\]\\(\\)\\?\\{\\$\\.\\*\\+\\|\\\\");
+    EXPECT_EQ(Take(EscapeRegexChars("^[]()?{$.*+|\\")), "\\^\\[\\]\\(\\)\\?\\{\\$\\.\\*\\+\\|\\\\");
     EXPECT_EQ(Take(EscapeRegexChars("}plain-text")), "}plain-text");
 }
 
@@ -59,18 +67,21 @@ TEST(StringHelpers, StartsWithNoCaseAndEquality)
 TEST(StringHelpers, WordBoundaries)
 {
     const char* text = "ab cd_e(é";
-    struct Case { char ch; int pos; bool boundary; };
+    struct Case {
+        char ch;
+        int pos;
+        bool boundary;
+    };
     const Case cases[] = {
-        {'a', 1, false},   // letter to letter
-        {'b', 2, true},    // letter to blank
-        {' ', 2, false},   // blank to blank
-        {' ', 3, true},    // blank to letter
-        {'d', 5, false},   // "_" is a word character
-        {'e', 7, true},    // letter to "("
-        {'(', 8, true},    // "(" to a UTF-8 letter
-        {'\xc3', 9, false},// inside one UTF-8 sequence
-        {'a', -1, true},
-        {'a', 42, true},
+        {'a', 1, false},     // letter to letter
+        {'b', 2, true},      // letter to blank
+        {' ', 2, false},     // blank to blank
+        {' ', 3, true},      // blank to letter
+        {'d', 5, false},     // "_" is a word character
+        {'e', 7, true},      // letter to "("
+        {'(', 8, true},      // "(" to a UTF-8 letter
+        {'\xc3', 9, false},  // inside one UTF-8 sequence
+        {'a', -1, true},    {'a', 42, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsWordBoundary(c.ch, text, c.pos), c.boundary) << "pos " << c.pos;

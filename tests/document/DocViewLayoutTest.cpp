@@ -64,16 +64,19 @@ TEST_P(MeasureLineCellsTest, ExpandsTheWholeLineToItsExpandedBytes)
 INSTANTIATE_TEST_SUITE_P(
     Lines, MeasureLineCellsTest,
     testing::Values(LineCase{"Empty", ""}, LineCase{"Ascii", "int value = 42;"},
-                    LineCase{"LongAscii", std::string(100, 'x') + "y"},
-                    LineCase{"Tabs", "\ta\t\tbc\td"}, LineCase{"Utf8", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC w\xC3\xB6rld"},
-                    LineCase{"StrayBytes", "a\xFF\xFE" "b\x80"}, LineCase{"TrailingBlanks", "code; \t  \t"},
-                    LineCase{"OnlyBlanks", " \t  "},
-                    LineCase{"MixedLong", std::string(37, 'a') + "\t\xC3\xA9" + std::string(20, 'b') + "\t "}),
+                    LineCase{"LongAscii", std::string(100, 'x') + "y"}, LineCase{"Tabs", "\ta\t\tbc\td"},
+                    LineCase{"Utf8", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC w\xC3\xB6rld"},
+                    LineCase{"StrayBytes", "a\xFF\xFE"
+                                           "b\x80"},
+                    LineCase{"TrailingBlanks", "code; \t  \t"}, LineCase{"OnlyBlanks", " \t  "},
+                    LineCase{"MixedLong",
+                             std::string(37, 'a') + "\t\xC3\xA9" + std::string(20, 'b') + "\t "}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(ExpandLineCellsTest, AWindowStopsAtItsColumnAndKeepsTabsWhole)
 {
-    const char* text = "ab\tcd\xC3\xA9" "f";
+    const char* text = "ab\tcd\xC3\xA9"
+                       "f";
     int endIndex = -1;
     char out[64];
     // From the tab (cell 2) up to cell 5: the tab (cells 2-3) and "c".

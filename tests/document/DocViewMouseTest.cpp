@@ -34,19 +34,24 @@ TEST_P(DocViewClickTest, PutsTheCursorAtTheCharacterUnderTheMouse)
     EXPECT_FALSE(m_document->m_selecting);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, DocViewClickTest,
-    testing::Values(ClickCase{"StartOfLine", "abc\ndef", 0, 1, 0, 1},
-                    ClickCase{"PlainColumn", "abcdef", 4, 0, 4, 0},
-                    ClickCase{"InsideTabSpan", "a\tbc", 2, 0, 1, 0},
-                    ClickCase{"AfterTab", "a\tbc", 4, 0, 2, 0},
-                    ClickCase{"SecondTabStop", "\t\tx", 8, 0, 2, 0},
-                    ClickCase{"AfterTwoByteCharacter", "h\xC3\xA9llo", 2, 0, 3, 0},
-                    ClickCase{"AfterThreeByteCharacters", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex", 3, 0, 9, 0},
-                    ClickCase{"StrayByteIsOneCell", "\xFF" "ab", 2, 0, 2, 0},
-                    ClickCase{"PastTheEndOfTheLine", "ab\nabcdef", 30, 0, 2, 0},
-                    ClickCase{"BelowTheLastLine", "ab\ncd", 1, 12, 1, 1}),
-    [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, DocViewClickTest,
+                         testing::Values(ClickCase{"StartOfLine", "abc\ndef", 0, 1, 0, 1},
+                                         ClickCase{"PlainColumn", "abcdef", 4, 0, 4, 0},
+                                         ClickCase{"InsideTabSpan", "a\tbc", 2, 0, 1, 0},
+                                         ClickCase{"AfterTab", "a\tbc", 4, 0, 2, 0},
+                                         ClickCase{"SecondTabStop", "\t\tx", 8, 0, 2, 0},
+                                         ClickCase{"AfterTwoByteCharacter", "h\xC3\xA9llo", 2, 0, 3, 0},
+                                         ClickCase{"AfterThreeByteCharacters",
+                                                   "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9Ex", 3, 0, 9, 0},
+                                         ClickCase{"StrayByteIsOneCell",
+                                                   "\xFF"
+                                                   "ab",
+                                                   2, 0, 2, 0},
+                                         ClickCase{"PastTheEndOfTheLine", "ab\nabcdef", 30, 0, 2, 0},
+                                         ClickCase{"BelowTheLastLine", "ab\ncd", 1, 12, 1, 1}),
+                         [](const testing::TestParamInfo<ClickCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DocViewTest, AClickInTheGutterSelectsTheWholeLine)
 {

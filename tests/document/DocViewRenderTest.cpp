@@ -16,7 +16,10 @@ using Cell = std::vector<uint32_t>;
 class DocViewRenderTest : public DocViewTest {
 protected:
     uint32_t Normal() const { return m_gui->m_textColourNormal.ToPixel(); }
-    uint32_t MarkColour() const { return Colour::Add(m_gui->m_widgetBackground, Colour(70, 70, 70, 0)).ToPixel(); }
+    uint32_t MarkColour() const
+    {
+        return Colour::Add(m_gui->m_widgetBackground, Colour(70, 70, 70, 0)).ToPixel();
+    }
 
     // The pixels of a character cell: `column` of `line` as drawn now.
     Cell CellPixels(int column, int line) const
@@ -39,8 +42,8 @@ protected:
     // Whether the bar below the character in `column` of `line` is drawn.
     bool BracketBarUnder(int column, int line) const
     {
-        int x = static_cast<int>(kViewLeft + m_view->m_gutterWidth - m_view->m_hScrollPos) + column * CharWidth() +
-                CharWidth() / 2;
+        int x = static_cast<int>(kViewLeft + m_view->m_gutterWidth - m_view->m_hScrollPos) +
+                column * CharWidth() + CharWidth() / 2;
         int y = static_cast<int>((line + 1) * LineHeight() + kViewTop - m_view->m_vScrollPos);
         return Pixel(x + 1, y + 1) == Normal();
     }
@@ -61,16 +64,16 @@ TEST_P(BracketMarkerTest, MarksTheBracketAtTheCursorAndItsPartner)
     m_input.m_hasFocus = 0;  // no text cursor over the marks
     Render();
     for (int column = 0; column < 10; ++column)
-        EXPECT_EQ(BracketBarUnder(column, 0), GetParam().barColumns.count(column) == 1) << "column " << column;
+        EXPECT_EQ(BracketBarUnder(column, 0), GetParam().barColumns.count(column) == 1)
+            << "column " << column;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BracketMarkerTest,
-                         testing::Values(BracketCase{"AfterClosing", 5, {1, 4}},
-                                         BracketCase{"OnOpening", 1, {1, 4}},
-                                         BracketCase{"OnSquareBracket", 6, {6, 8}},
-                                         BracketCase{"AfterSquareClosing", 9, {6, 8}},
-                                         BracketCase{"NoBracketNear", 3, {}}),
-                         [](const testing::TestParamInfo<BracketCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BracketMarkerTest,
+    testing::Values(BracketCase{"AfterClosing", 5, {1, 4}}, BracketCase{"OnOpening", 1, {1, 4}},
+                    BracketCase{"OnSquareBracket", 6, {6, 8}}, BracketCase{"AfterSquareClosing", 9, {6, 8}},
+                    BracketCase{"NoBracketNear", 3, {}}),
+    [](const testing::TestParamInfo<BracketCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocViewRenderTest, NoBracketMarkerWithoutTheFocus)
 {
@@ -117,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, BlankMarksTest,
                                          MarkCase{"OnlyWithTabsAsSpacesOff", 1, 0, 1, false, true},
                                          MarkCase{"OnlyWithTabsAsSpacesOn", 1, 1, 1, true, true},
                                          MarkCase{"Always", 2, 0, 0, true, false}),
-                         [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<MarkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct LongLineCase {
     const char* name;
@@ -160,7 +165,8 @@ TEST_P(LongLineTest, DrawsACellFarAlongAsAtTheStart)
     EXPECT_EQ(CellPixels(column, 2), referenceW);
     EXPECT_EQ(CellPixels(column + 1, 2), referenceAfter);
     EXPECT_EQ(CellPixels(column - 1, 2), referenceBefore);
-    EXPECT_EQ(m_view->m_maxLineWidth, m_document->VisualColumn(m_document->GetLineLength(2), 2) * CharWidth());
+    EXPECT_EQ(m_view->m_maxLineWidth,
+              m_document->VisualColumn(m_document->GetLineLength(2), 2) * CharWidth());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LongLineTest,
@@ -168,11 +174,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, LongLineTest,
                                          LongLineCase{"OneMegabyte", "abcdefgh", 1000000},
                                          LongLineCase{"TabsAndUtf8", "\t\xC3\xA9q", 300000},
                                          LongLineCase{"StrayBytes", "\xFFz", 100000}),
-                         [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LongLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct CarryCase {
     const char* name;
-    int lineBytes;      // length of the first line; "/*" ends it when opened
+    int lineBytes;  // length of the first line; "/*" ends it when opened
     bool opened;
 };
 
@@ -217,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommentCarryTest,
                                          CarryCase{"ShortLineWithLineComment", 200, false},
                                          CarryCase{"LongLineOpens", 600000, true},
                                          CarryCase{"LongLineWithLineComment", 600000, false}),
-                         [](const testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CarryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DocViewRenderTest, AColumnSelectionFillsARectangle)
 {
@@ -230,7 +240,8 @@ TEST_F(DocViewRenderTest, AColumnSelectionFillsARectangle)
     uint32_t selection = m_gui->m_selectionBlockColour.ToPixel();
     int left = kViewLeft + m_view->m_gutterWidth + 2;
     auto selectedAt = [&](int column, int line) {
-        return Pixel(left + column * CharWidth() + CharWidth() / 2, LineTop(line) + LineHeight() / 2) == selection;
+        return Pixel(left + column * CharWidth() + CharWidth() / 2, LineTop(line) + LineHeight() / 2) ==
+               selection;
     };
     for (int line = 0; line < 4; ++line)
         for (int column = 0; column < 6; ++column)

@@ -196,7 +196,8 @@ TEST_F(DocViewTest, TheViewCannotScrollPastTheEnd)
     SetText(Lines(50));
     FreeResult(m_view->HandleCommand("test", "VScroll", "100000"));
     Frame();
-    EXPECT_FLOAT_EQ(m_view->m_vScrollTarget, static_cast<float>(m_document->GetLineCount() * LineHeight() - 100));
+    EXPECT_FLOAT_EQ(m_view->m_vScrollTarget,
+                    static_cast<float>(m_document->GetLineCount() * LineHeight() - 100));
 }
 
 struct DisplayTabsCase {
@@ -213,8 +214,8 @@ TEST_P(DisplayTabsCommandTest, StoresTheSettingOrOneWhenOutOfRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DisplayTabsCommandTest,
-                         testing::Values(DisplayTabsCase{"0", 0}, DisplayTabsCase{"2", 2}, DisplayTabsCase{"7", 1},
-                                         DisplayTabsCase{"-1", 1}));
+                         testing::Values(DisplayTabsCase{"0", 0}, DisplayTabsCase{"2", 2},
+                                         DisplayTabsCase{"7", 1}, DisplayTabsCase{"-1", 1}));
 
 TEST_F(DocViewTest, OtherCommandsGoToTheDocument)
 {

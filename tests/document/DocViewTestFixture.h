@@ -123,14 +123,18 @@ protected:
     // Left edge of a display column's cell as drawn (unscrolled view).
     int CellLeft(int column) const
     {
-        return static_cast<int>(kViewLeft + m_view->m_gutterWidth + 3 - m_view->m_hScrollPos) + column * CharWidth();
+        return static_cast<int>(kViewLeft + m_view->m_gutterWidth + 3 - m_view->m_hScrollPos) +
+               column * CharWidth();
     }
     int LineTop(int line) const
     {
         return static_cast<int>(kViewTop - m_view->m_vScrollPos) + line * LineHeight();
     }
     // A mouse point that the view maps to the boundary before `column` of `line`.
-    int MouseXForColumn(int column) const { return kViewLeft + m_view->m_gutterWidth + column * CharWidth() + 1; }
+    int MouseXForColumn(int column) const
+    {
+        return kViewLeft + m_view->m_gutterWidth + column * CharWidth() + 1;
+    }
     int MouseYForLine(int line) const { return kViewTop + line * LineHeight() + LineHeight() / 2; }
 
     void SetText(const std::string& text) { SetDocumentText(*m_document, text); }

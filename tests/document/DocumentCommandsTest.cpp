@@ -48,28 +48,27 @@ TEST_P(CommandPrefixTest, AnswersByPrefix)
     FreeResult(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, CommandPrefixTest,
-    testing::Values(CommandCase{"CursorRight", "", Answer::Nothing, nullptr},
-                    CommandCase{"cursorWORDleft", "", Answer::Nothing, nullptr},
-                    CommandCase{"CursorSideways", "", Answer::Null, nullptr},
-                    CommandCase{"Cursor", "", Answer::Null, nullptr},
-                    CommandCase{"GetCursorX", "", Answer::Text, "3"},
-                    CommandCase{"getcursory", "", Answer::Text, "1"},
-                    CommandCase{"GetTabSize", "", Answer::Text, "4"},
-                    CommandCase{"GetTabsAsSpaces", "", Answer::Text, "0"},
-                    CommandCase{"GetFilename", "", Answer::Text, nullptr},
-                    CommandCase{"GetSelectionBlock", "", Answer::Null, nullptr},
-                    CommandCase{"GetAnything", "", Answer::Nothing, nullptr},
-                    CommandCase{"Get", "", Answer::Nothing, nullptr},
-                    CommandCase{"SetCursorPos", "x=1 y=0", Answer::Nothing, nullptr},
-                    CommandCase{"SetWhatever", "", Answer::Nothing, nullptr},
-                    CommandCase{"SetHighlighter", "none", Answer::Nothing, nullptr},
-                    CommandCase{"Undo", "", Answer::Nothing, nullptr},
-                    CommandCase{"toggleColumnMode", nullptr, Answer::Nothing, nullptr},
-                    CommandCase{"Insert", nullptr, Answer::Nothing, nullptr},
-                    CommandCase{"Frobnicate", "", Answer::Null, nullptr},
-                    CommandCase{"SelectAllPlease", "", Answer::Null, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Commands, CommandPrefixTest,
+                         testing::Values(CommandCase{"CursorRight", "", Answer::Nothing, nullptr},
+                                         CommandCase{"cursorWORDleft", "", Answer::Nothing, nullptr},
+                                         CommandCase{"CursorSideways", "", Answer::Null, nullptr},
+                                         CommandCase{"Cursor", "", Answer::Null, nullptr},
+                                         CommandCase{"GetCursorX", "", Answer::Text, "3"},
+                                         CommandCase{"getcursory", "", Answer::Text, "1"},
+                                         CommandCase{"GetTabSize", "", Answer::Text, "4"},
+                                         CommandCase{"GetTabsAsSpaces", "", Answer::Text, "0"},
+                                         CommandCase{"GetFilename", "", Answer::Text, nullptr},
+                                         CommandCase{"GetSelectionBlock", "", Answer::Null, nullptr},
+                                         CommandCase{"GetAnything", "", Answer::Nothing, nullptr},
+                                         CommandCase{"Get", "", Answer::Nothing, nullptr},
+                                         CommandCase{"SetCursorPos", "x=1 y=0", Answer::Nothing, nullptr},
+                                         CommandCase{"SetWhatever", "", Answer::Nothing, nullptr},
+                                         CommandCase{"SetHighlighter", "none", Answer::Nothing, nullptr},
+                                         CommandCase{"Undo", "", Answer::Nothing, nullptr},
+                                         CommandCase{"toggleColumnMode", nullptr, Answer::Nothing, nullptr},
+                                         CommandCase{"Insert", nullptr, Answer::Nothing, nullptr},
+                                         CommandCase{"Frobnicate", "", Answer::Null, nullptr},
+                                         CommandCase{"SelectAllPlease", "", Answer::Null, nullptr}));
 
 TEST(DocumentCommandsTest, SelectArgumentExtendsTheSelection)
 {

@@ -36,15 +36,22 @@ TEST_P(CursorMoveTest, CommandsMoveTheCursor)
     EXPECT_EQ(document.m_cursorY, c.expectedY);
 }
 
-const char kUtf8Line[] = "a\xC3\xA9\xE2\x82\xAC" "b";  // a é € b
+const char kUtf8Line[] = "a\xC3\xA9\xE2\x82\xAC"
+                         "b";  // a é € b
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, CursorMoveTest,
     testing::Values(
         MoveCase{"RightOverSequences", kUtf8Line, 0, 0, "CursorRight CursorRight CursorRight", 6, 0},
         MoveCase{"LeftOverSequences", kUtf8Line, 7, 0, "CursorLeft CursorLeft", 3, 0},
-        MoveCase{"InvalidBytesAreCharacters", "a\xFF\xA9" "b", 0, 0, "CursorRight CursorRight CursorRight", 3, 0},
-        MoveCase{"CutShortSequence", "\xE2\x82" "x", 0, 0, "CursorRight CursorRight", 2, 0},
+        MoveCase{"InvalidBytesAreCharacters",
+                 "a\xFF\xA9"
+                 "b",
+                 0, 0, "CursorRight CursorRight CursorRight", 3, 0},
+        MoveCase{"CutShortSequence",
+                 "\xE2\x82"
+                 "x",
+                 0, 0, "CursorRight CursorRight", 2, 0},
         MoveCase{"LeftAtStartOfText", "ab", 0, 0, "CursorLeft", 0, 0},
         MoveCase{"LeftWrapsToPreviousLineEnd", "abc\n\nx\ny\nz\nw", 0, 5, "CursorLeft", 1, 4},
         MoveCase{"RightAtEndOfText", "ab", 2, 0, "CursorRight", 2, 0},
@@ -92,8 +99,7 @@ TEST_P(ColumnTest, VisualColumnAndBack)
 
 INSTANTIATE_TEST_SUITE_P(Columns, ColumnTest,
                          testing::Values(ColumnCase{"\tab", 2, 5, 2, 0}, ColumnCase{"\tab", 0, 0, 4, 1},
-                                         ColumnCase{"ab\tc", 3, 4, 3, 2},
-                                         ColumnCase{"abc", 9, 3, 10, 3},
+                                         ColumnCase{"ab\tc", 3, 4, 3, 2}, ColumnCase{"abc", 9, 3, 10, 3},
                                          ColumnCase{"abc", -2, 0, -1, 0},
                                          ColumnCase{"\xC3\xA9\tx", 2, 1, 4, 3},
                                          ColumnCase{"\xC3\xA9\tx", 3, 4, 2, 2},
@@ -197,15 +203,13 @@ TEST_P(BraceTest, FindsThePartner)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Braces, BraceTest,
-                         testing::Values(BraceCase{"(a[b)c]", 0, 0, 10, true, 4, 0},
-                                         BraceCase{"(a[b)c]", 2, 0, 10, true, 6, 0},
-                                         BraceCase{"f(x) {\n  (\n)}", 5, 0, 10, true, 1, 2},
-                                         BraceCase{"f(x) {\n  (\n)}", 1, 2, 10, true, 5, 0},
-                                         BraceCase{"a)b", 1, 0, 10, false, 0, 0},
-                                         BraceCase{"{\n\n\n}", 0, 0, 3, false, 0, 0},
-                                         BraceCase{"{\n\n\n}", 0, 0, 4, true, 0, 3},
-                                         BraceCase{"a[(\n)]", 1, 1, 5, true, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Braces, BraceTest,
+    testing::Values(BraceCase{"(a[b)c]", 0, 0, 10, true, 4, 0}, BraceCase{"(a[b)c]", 2, 0, 10, true, 6, 0},
+                    BraceCase{"f(x) {\n  (\n)}", 5, 0, 10, true, 1, 2},
+                    BraceCase{"f(x) {\n  (\n)}", 1, 2, 10, true, 5, 0},
+                    BraceCase{"a)b", 1, 0, 10, false, 0, 0}, BraceCase{"{\n\n\n}", 0, 0, 3, false, 0, 0},
+                    BraceCase{"{\n\n\n}", 0, 0, 4, true, 0, 3}, BraceCase{"a[(\n)]", 1, 1, 5, true, 1, 0}));
 
 TEST(DocumentSearchTest, BraceOutsideTheLineIsReported)
 {
@@ -223,8 +227,8 @@ pcre2_code* Compile(const char* pattern)
 {
     int error;
     PCRE2_SIZE offset;
-    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, 0, &error,
-                         &offset, nullptr);
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
+                         nullptr);
 }
 
 struct FindCase {

@@ -176,13 +176,15 @@ TEST_P(CopyTest, CopyPutsTheSelectionOnTheClipboard)
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, CopyTest,
-    testing::Values(CopyCase{"ColumnsPadPastLineEnd", "abcdef\nab", 5, 0, 2, 1, true,
-                             std::string("cde\r\n   \0", 9)},
-                    CopyCase{"ColumnsOverUtf8", "\xC3\xA9" "bcd\nxy\xE2\x82\xAC" "z", 1, 1, 4, 0, true,
-                             std::string("bc\r\ny\xE2\x82\xAC\0", 9)},
-                    CopyCase{"Stream", "abc\ndef\nghi", 1, 0, 2, 2, false,
-                             std::string("bc\r\ndef\r\ngh\0", 12)},
-                    CopyCase{"Backwards", "abcdef", 4, 0, 1, 0, false, std::string("bcd\0", 4)}),
+    testing::Values(
+        CopyCase{"ColumnsPadPastLineEnd", "abcdef\nab", 5, 0, 2, 1, true, std::string("cde\r\n   \0", 9)},
+        CopyCase{"ColumnsOverUtf8",
+                 "\xC3\xA9"
+                 "bcd\nxy\xE2\x82\xAC"
+                 "z",
+                 1, 1, 4, 0, true, std::string("bc\r\ny\xE2\x82\xAC\0", 9)},
+        CopyCase{"Stream", "abc\ndef\nghi", 1, 0, 2, 2, false, std::string("bc\r\ndef\r\ngh\0", 12)},
+        CopyCase{"Backwards", "abcdef", 4, 0, 1, 0, false, std::string("bcd\0", 4)}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditingTest, CutWithoutSelectionChangesNothing)
@@ -247,7 +249,8 @@ TEST_F(EditingTest, ColumnModeDeleteRemovesTheBlock)
 
 TEST_F(EditingTest, DeleteWithoutSelectionRemovesOneCharacter)
 {
-    SetDocumentText(m_document, "\xE2\x82\xAC" "a\nb");
+    SetDocumentText(m_document, "\xE2\x82\xAC"
+                                "a\nb");
     m_document.HandleCommand("Delete", "");
     EXPECT_EQ(DocumentText(m_document), "a\nb");
     m_document.CursorEnd(false);

@@ -74,21 +74,21 @@ TEST_P(RoundTripTest, LoadEditUndoSaveKeepsEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RoundTripTest,
-    testing::Values(RoundTripCase{"CrLf", "one\r\ntwo\r\n", LineEnding::Dos, 3},
-                    RoundTripCase{"Lf", "one\ntwo\n", LineEnding::Unix, 3},
-                    RoundTripCase{"MixedCrLfFirst", "one\r\ntwo\nthree\r\n", LineEnding::Unix, 4},
-                    RoundTripCase{"MixedLfFirst", "one\ntwo\r\nthree", LineEnding::Unix, 3},
-                    RoundTripCase{"NoFinalLineEnd", "one\ntwo", LineEnding::Unix, 2},
-                    RoundTripCase{"CrLfNoFinalLineEnd", "one\r\ntwo", LineEnding::Dos, 2},
-                    RoundTripCase{"Empty", "", LineEnding::Unix, 1},
-                    RoundTripCase{"OnlyLineEnd", "\n", LineEnding::Unix, 2},
-                    RoundTripCase{"MillionByteLine", LongLine(), LineEnding::Unix, 1},
-                    RoundTripCase{"NulBytes", std::string("a\0b\n\0\nc\0", 8), LineEnding::Unix, 3},
-                    RoundTripCase{"InvalidUtf8", "\xFF\xFE\xC3(\n\xE2\x82\n\xED\xA0\x80", LineEnding::Unix, 3},
-                    RoundTripCase{"Latin1", "caf\xE9 na\xEFve\r\n\xA9 1999\r\n", LineEnding::Dos, 3},
-                    RoundTripCase{"LoneCarriageReturns", "a\rb\nc\r", LineEnding::Unix, 2},
-                    RoundTripCase{"CrLfAcrossReadBuffer", std::string(65535, 'x') + "\r\nend\r\n",
-                                  LineEnding::Dos, 3}),
+    testing::Values(
+        RoundTripCase{"CrLf", "one\r\ntwo\r\n", LineEnding::Dos, 3},
+        RoundTripCase{"Lf", "one\ntwo\n", LineEnding::Unix, 3},
+        RoundTripCase{"MixedCrLfFirst", "one\r\ntwo\nthree\r\n", LineEnding::Unix, 4},
+        RoundTripCase{"MixedLfFirst", "one\ntwo\r\nthree", LineEnding::Unix, 3},
+        RoundTripCase{"NoFinalLineEnd", "one\ntwo", LineEnding::Unix, 2},
+        RoundTripCase{"CrLfNoFinalLineEnd", "one\r\ntwo", LineEnding::Dos, 2},
+        RoundTripCase{"Empty", "", LineEnding::Unix, 1},
+        RoundTripCase{"OnlyLineEnd", "\n", LineEnding::Unix, 2},
+        RoundTripCase{"MillionByteLine", LongLine(), LineEnding::Unix, 1},
+        RoundTripCase{"NulBytes", std::string("a\0b\n\0\nc\0", 8), LineEnding::Unix, 3},
+        RoundTripCase{"InvalidUtf8", "\xFF\xFE\xC3(\n\xE2\x82\n\xED\xA0\x80", LineEnding::Unix, 3},
+        RoundTripCase{"Latin1", "caf\xE9 na\xEFve\r\n\xA9 1999\r\n", LineEnding::Dos, 3},
+        RoundTripCase{"LoneCarriageReturns", "a\rb\nc\r", LineEnding::Unix, 2},
+        RoundTripCase{"CrLfAcrossReadBuffer", std::string(65535, 'x') + "\r\nend\r\n", LineEnding::Dos, 3}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(DocumentFileTest, CrLfFileShowsNoCarriageReturnAndLongLinesStayWhole)
@@ -395,8 +395,7 @@ TEST_P(ChangedOnDiskTest, ComparesWithTheLoadedTime)
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ChangedOnDiskTest,
                          testing::Values(ChangeCase{0, false}, ChangeCase{3600, false},
-                                         ChangeCase{-3600, true}, ChangeCase{1, true},
-                                         ChangeCase{-1, true}));
+                                         ChangeCase{-3600, true}, ChangeCase{1, true}, ChangeCase{-1, true}));
 
 // Waits (without a time limit on success) for the watcher to report `expected`.
 bool WatcherReports(const std::string& path, FileTime expected)
@@ -533,8 +532,7 @@ TEST(DocumentFileTest, LanguageTabSizeOutOfRangeIsReportedAndFourUsed)
     document.m_tabSize = 8;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(document.SetHighlighter("widetabs"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "TabSize of 25 is invalid: must be between 1 and 20");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "TabSize of 25 is invalid: must be between 1 and 20");
     EXPECT_EQ(document.m_tabSize, 4);
 }
 

@@ -55,8 +55,7 @@ const char* FakeDocumentServices::GetClipboardText()
     return clipboardHasText ? clipboard.c_str() : nullptr;
 }
 
-void FakeDocumentServices::PromptCommandLine(const char* prompt, const char* receiver,
-                                             const char* command)
+void FakeDocumentServices::PromptCommandLine(const char* prompt, const char* receiver, const char* command)
 {
     prompts.push_back(std::string(prompt) + "|" + receiver + "|" + command);
 }

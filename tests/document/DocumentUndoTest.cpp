@@ -70,10 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         UndoRunCase{"ForwardDeletes", "abc", 0, {{nullptr}, {nullptr}, {nullptr}}, "", 1, 3, 0},
         UndoRunCase{"DeleteThenBackspace", "abcd", 2, {{nullptr}, {kBackspace}}, "ad", 1, 3, 1},
         UndoRunCase{"TypingUtf8", "", 0, {{"\xC3\xA9\xE2\x82\xAC"}}, "\xC3\xA9\xE2\x82\xAC", 1, 0, 5},
-        UndoRunCase{"BackspacesOverUtf8", "a\xC3\xA9\xE2\x82\xAC", 6, {{kBackspace}, {kBackspace}},
-                    "a", 1, 6, 1},
-        UndoRunCase{"ForwardDeletesOverUtf8", "\xE2\x82\xAC\xC3\xA9z", 0, {{nullptr}, {nullptr}},
-                    "z", 1, 5, 0},
+        UndoRunCase{
+            "BackspacesOverUtf8", "a\xC3\xA9\xE2\x82\xAC", 6, {{kBackspace}, {kBackspace}}, "a", 1, 6, 1},
+        UndoRunCase{
+            "ForwardDeletesOverUtf8", "\xE2\x82\xAC\xC3\xA9z", 0, {{nullptr}, {nullptr}}, "z", 1, 5, 0},
         UndoRunCase{"DeleteJoinsLines", "ab\ncd", 2, {{nullptr}}, "abcd", 1, 2, 2},
         UndoRunCase{"DeleteNulByte", std::string("a\0b", 3), 1, {{nullptr}}, "ab", 1, 2, 1}),
     CaseName);
@@ -219,14 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, SavedPositionTest,
                          testing::Values(SavedPositionCase{"", false}, SavedPositionCase{"t", true},
                                          SavedPositionCase{"cs", false}, SavedPositionCase{"csc", true},
                                          SavedPositionCase{"cscu", false}, SavedPositionCase{"cscur", true},
-                                         SavedPositionCase{"ts", false},
-                                         SavedPositionCase{"tsu", true},
-                                         SavedPositionCase{"tsur", false},
-                                         SavedPositionCase{"tstu", false},
-                                         SavedPositionCase{"tstuu", true},
-                                         SavedPositionCase{"tstur", true},
-                                         SavedPositionCase{"tsut", true},
-                                         SavedPositionCase{"tsutu", true},
+                                         SavedPositionCase{"ts", false}, SavedPositionCase{"tsu", true},
+                                         SavedPositionCase{"tsur", false}, SavedPositionCase{"tstu", false},
+                                         SavedPositionCase{"tstuu", true}, SavedPositionCase{"tstur", true},
+                                         SavedPositionCase{"tsut", true}, SavedPositionCase{"tsutu", true},
                                          SavedPositionCase{"tsutuur", true},
                                          SavedPositionCase{"tsuts", false}));
 

@@ -65,72 +65,75 @@ const TokenKind K = TokenKind::Keyword;
 TEST_F(LanguageFixture, KeywordsOnlyBetweenSeparators)
 {
     ExpectMatches(m_language, {
-        {"int x", 0, true, K, 3, "int"},          // "in" is followed by "t"
-        {"in x", 0, true, K, 2, "in"},
-        {"if(x)", 0, true, K, 2, "if"},
-        {"a(if)", 2, true, K, 2, "if"},
-        {"if", 0, true, K, 2, "if"},              // end of line follows
-        {"x=if;", 2, true, K, 2, "if"},
-        {"\tif (x)", 1, true, K, 2, "if"},        // tab-indented code
-        {"if\tx", 0, true, K, 2, "if"},
-        {"#include <a.h>", 0, true, K, 8, "#include"},
-        {"xif", 1, false, K, 0, nullptr},         // inside an identifier
-        {"ifx", 0, false, K, 0, nullptr},
-        {"my_if", 3, false, K, 0, nullptr},
-        {"a.if", 2, false, K, 0, nullptr},        // "." is no separator
-        {"If", 0, false, K, 0, nullptr},          // case matters
-        {"elsewhere", 0, false, K, 0, nullptr},
-    });
+                                  {"int x", 0, true, K, 3, "int"},  // "in" is followed by "t"
+                                  {"in x", 0, true, K, 2, "in"},
+                                  {"if(x)", 0, true, K, 2, "if"},
+                                  {"a(if)", 2, true, K, 2, "if"},
+                                  {"if", 0, true, K, 2, "if"},  // end of line follows
+                                  {"x=if;", 2, true, K, 2, "if"},
+                                  {"\tif (x)", 1, true, K, 2, "if"},  // tab-indented code
+                                  {"if\tx", 0, true, K, 2, "if"},
+                                  {"#include <a.h>", 0, true, K, 8, "#include"},
+                                  {"xif", 1, false, K, 0, nullptr},  // inside an identifier
+                                  {"ifx", 0, false, K, 0, nullptr},
+                                  {"my_if", 3, false, K, 0, nullptr},
+                                  {"a.if", 2, false, K, 0, nullptr},  // "." is no separator
+                                  {"If", 0, false, K, 0, nullptr},    // case matters
+                                  {"elsewhere", 0, false, K, 0, nullptr},
+                              });
 }
 
 TEST_F(LanguageFixture, KeywordsNeverMatchInsideUtf8Identifiers)
 {
-    ExpectMatches(m_language, {
-        {"\xc3\xa9if", 2, false, K, 0, nullptr},          // "éif"
-        {"if\xc3\xa9", 0, false, K, 0, nullptr},          // "ifé"
-        {"na\xc3\xafve in", 7, true, K, 2, "in"},         // "naïve in"
-        {"\xe2\x86\x92int", 3, false, K, 0, nullptr},     // "→int"
-        {"int\xe2\x80\x8b", 0, false, K, 0, nullptr},     // a zero-width space is a word byte too
-    });
+    ExpectMatches(m_language,
+                  {
+                      {"\xc3\xa9if", 2, false, K, 0, nullptr},       // "éif"
+                      {"if\xc3\xa9", 0, false, K, 0, nullptr},       // "ifé"
+                      {"na\xc3\xafve in", 7, true, K, 2, "in"},      // "naïve in"
+                      {"\xe2\x86\x92int", 3, false, K, 0, nullptr},  // "→int"
+                      {"int\xe2\x80\x8b", 0, false, K, 0, nullptr},  // a zero-width space is a word byte too
+                  });
 }
 
 TEST_F(LanguageFixture, Numbers)
 {
     const TokenKind N = TokenKind::Number;
     ExpectMatches(m_language, {
-        {"0x1F;", 0, true, N, 4, nullptr},
-        {"12abc", 0, true, N, 5, nullptr},
-        {"3.14)", 0, true, N, 4, nullptr},
-        {"1.5e10", 0, true, N, 6, nullptr},
-        {"1.5e+10", 0, true, N, 4, nullptr},      // "+" separates
-        {"1.5e+10", 5, true, N, 2, nullptr},
-        {"(42)", 1, true, N, 2, nullptr},
-        {"a-1", 2, true, N, 1, nullptr},
-        {"1_000", 0, true, N, 1, nullptr},
-        {"7", 0, true, N, 1, nullptr},
-        {"0XABCDEFabcdef9 ", 0, true, N, 15, nullptr},
-        {"x12", 1, false, N, 0, nullptr},
-        {"v2", 1, false, N, 0, nullptr},
-        {"\xc3\xa9" "2", 2, false, N, 0, nullptr},  // "é2"
-        {".5", 1, false, N, 0, nullptr},
-    });
+                                  {"0x1F;", 0, true, N, 4, nullptr},
+                                  {"12abc", 0, true, N, 5, nullptr},
+                                  {"3.14)", 0, true, N, 4, nullptr},
+                                  {"1.5e10", 0, true, N, 6, nullptr},
+                                  {"1.5e+10", 0, true, N, 4, nullptr},  // "+" separates
+                                  {"1.5e+10", 5, true, N, 2, nullptr},
+                                  {"(42)", 1, true, N, 2, nullptr},
+                                  {"a-1", 2, true, N, 1, nullptr},
+                                  {"1_000", 0, true, N, 1, nullptr},
+                                  {"7", 0, true, N, 1, nullptr},
+                                  {"0XABCDEFabcdef9 ", 0, true, N, 15, nullptr},
+                                  {"x12", 1, false, N, 0, nullptr},
+                                  {"v2", 1, false, N, 0, nullptr},
+                                  {"\xc3\xa9"
+                                   "2",
+                                   2, false, N, 0, nullptr},  // "é2"
+                                  {".5", 1, false, N, 0, nullptr},
+                              });
 }
 
 TEST_F(LanguageFixture, StringsUpToTheSameQuote)
 {
     const TokenKind S = TokenKind::String;
     ExpectMatches(m_language, {
-        {"'a'b", 0, true, S, 3, nullptr},
-        {"\"abc", 0, true, S, 4, nullptr},              // unclosed: to the end of the line
-        {"f(\"x\")", 2, true, S, 3, nullptr},
-        {"\"it's\" x", 0, true, S, 6, nullptr},         // the other quote does not close
-        {"'say \"hi\"'", 0, true, S, 10, nullptr},
-        {"\"\"", 0, true, S, 2, nullptr},
-        {"x = \"a\\\"b\"", 4, true, S, 4, nullptr},     // a backslash does not escape
-        {"\"a\\\\\" b", 0, true, S, 5, nullptr},
-        {"it's", 2, false, S, 0, nullptr},              // after a letter: no string
-        {"x\"a\"", 1, false, S, 0, nullptr},
-    });
+                                  {"'a'b", 0, true, S, 3, nullptr},
+                                  {"\"abc", 0, true, S, 4, nullptr},  // unclosed: to the end of the line
+                                  {"f(\"x\")", 2, true, S, 3, nullptr},
+                                  {"\"it's\" x", 0, true, S, 6, nullptr},  // the other quote does not close
+                                  {"'say \"hi\"'", 0, true, S, 10, nullptr},
+                                  {"\"\"", 0, true, S, 2, nullptr},
+                                  {"x = \"a\\\"b\"", 4, true, S, 4, nullptr},  // a backslash does not escape
+                                  {"\"a\\\\\" b", 0, true, S, 5, nullptr},
+                                  {"it's", 2, false, S, 0, nullptr},  // after a letter: no string
+                                  {"x\"a\"", 1, false, S, 0, nullptr},
+                              });
 }
 
 TEST_F(LanguageFixture, StringMayHoldNulBytesWhenLengthIsGiven)
@@ -143,16 +146,16 @@ TEST_F(LanguageFixture, StringMayHoldNulBytesWhenLengthIsGiven)
 TEST_F(LanguageFixture, CommentAndStringDelimitersAnywhere)
 {
     ExpectMatches(m_language, {
-        {"x // if", 2, true, TokenKind::LineComment, 2, "//"},
-        {"a//b", 1, true, TokenKind::LineComment, 2, "//"},        // inside a word
-        {"//if", 0, true, TokenKind::LineComment, 2, "//"},
-        {"x/*y", 1, true, TokenKind::BlockCommentStart, 2, "/*"},
-        {"y*/x", 1, true, TokenKind::BlockCommentEnd, 2, "*/"},
-        {"x = \"\"\"doc", 4, true, TokenKind::MultilineString, 3, "\"\"\""},
-        {"doc\"\"\"", 3, true, TokenKind::MultilineString, 3, "\"\"\""},
-        {"/", 0, false, K, 0, nullptr},
-        {"x", 5, false, K, 0, nullptr},                              // past the end
-    });
+                                  {"x // if", 2, true, TokenKind::LineComment, 2, "//"},
+                                  {"a//b", 1, true, TokenKind::LineComment, 2, "//"},  // inside a word
+                                  {"//if", 0, true, TokenKind::LineComment, 2, "//"},
+                                  {"x/*y", 1, true, TokenKind::BlockCommentStart, 2, "/*"},
+                                  {"y*/x", 1, true, TokenKind::BlockCommentEnd, 2, "*/"},
+                                  {"x = \"\"\"doc", 4, true, TokenKind::MultilineString, 3, "\"\"\""},
+                                  {"doc\"\"\"", 3, true, TokenKind::MultilineString, 3, "\"\"\""},
+                                  {"/", 0, false, K, 0, nullptr},
+                                  {"x", 5, false, K, 0, nullptr},  // past the end
+                              });
 }
 
 TEST_F(LanguageFixture, NumberResultIsSharedAndOverwritten)
@@ -171,8 +174,8 @@ TEST_F(LanguageFixture, BlockCommentStateOfALine)
         const char* line;
         int state;
     } cases[] = {
-        {"/* a */", -1}, {"*/ a /*", 1}, {"/* a", 1}, {"x */", -1}, {"int x;", 0},
-        {"// /*", 0},               // a start after the line comment does not count
+        {"/* a */", -1},         {"*/ a /*", 1},       {"/* a", 1},  {"x */", -1},
+        {"int x;", 0},           {"// /*", 0},  // a start after the line comment does not count
         {"a /* b */ c /* d", 1}, {"/* a */ b */", -1}, {"/**/", -1}, {"", 0},
     };
     for (const auto& c : cases)
@@ -224,7 +227,7 @@ TEST_F(LookBack, SeesAtMost200LinesAbove)
     m_lines[120] = "*/";
     EXPECT_FALSE(InsideAt(150));
     m_lines[299] = "/*";
-    EXPECT_FALSE(InsideAt(299));                        // the line itself is not looked at
+    EXPECT_FALSE(InsideAt(299));  // the line itself is not looked at
 }
 
 TEST(HighlighterLanguage, PatternsMatchWholeNamesIgnoringCase)
@@ -237,9 +240,9 @@ TEST(HighlighterLanguage, PatternsMatchWholeNamesIgnoringCase)
         const char* name;
         bool matches;
     } cases[] = {
-        {"main.c", true}, {"MAIN.C", true}, {".c", true}, {"Makefile", true}, {"makefile", true},
-        {"main.cc", false}, {"main.c.bak", false}, {"mainxc", false}, {"Makefile.am", false},
-        {"GNUmakefile", false}, {"", false},
+        {"main.c", true},       {"MAIN.C", true},       {".c", true},          {"Makefile", true},
+        {"makefile", true},     {"main.cc", false},     {"main.c.bak", false}, {"mainxc", false},
+        {"Makefile.am", false}, {"GNUmakefile", false}, {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(language.DoesPatternMatchFilename(c.name), c.matches) << c.name;

@@ -30,7 +30,8 @@ protected:
     ~LanguageLoader() override { m_list.EmptyAndDelete(); }
 
     // Writes a syntax file and reads it, returning the language and the reports.
-    HighlighterLanguage* Read(const std::string& name, const std::string& text, std::string* reports = nullptr)
+    HighlighterLanguage* Read(const std::string& name, const std::string& text,
+                              std::string* reports = nullptr)
     {
         std::string path = m_dir.File(name);
         WriteFile(path, text);
@@ -58,9 +59,9 @@ protected:
 
 TEST_F(LanguageLoader, ReadsNamePatternsCommentsAndKeywords)
 {
-    HighlighterLanguage* c = Read("c.syntax",
-                                  "LanguageName C\nFilenamePattern *.c\nFilenamePattern *.h\nLineComment //\n"
-                                  "BlockCommentStart /*\nBlockCommentEnd */\nkeywords\nif\nelse\nEndMarker\n");
+    HighlighterLanguage* c =
+        Read("c.syntax", "LanguageName C\nFilenamePattern *.c\nFilenamePattern *.h\nLineComment //\n"
+                         "BlockCommentStart /*\nBlockCommentEnd */\nkeywords\nif\nelse\nEndMarker\n");
     EXPECT_STREQ(c->m_name, "C");
     EXPECT_EQ(c->m_patterns.Size(), 2);
     ASSERT_NE(c->m_lineComment, nullptr);
@@ -80,21 +81,21 @@ TEST_F(LanguageLoader, ReadsNamePatternsCommentsAndKeywords)
 TEST_F(LanguageLoader, FormatDetails)
 {
     HighlighterLanguage* language = Read("py.syntax",
-        "# a comment line\n"
-        "LANGUAGENAME = Py   # keys ignore case, '=' separates\n"
-        "Unheard-of key\n"
-        "   \n"
-        "linecomment \\#\n"
-        "MultilineString \\\"\\\"\\\"\n"
-        "TabSize\t4\n"
-        "TabsAsSpaces = 1\n"
-        "keywords\n"
-        "def  ignored words\n"
-        "\\#pragma\n"
-        "endmarker\n"
-        "keywords\n"
-        "class\n"
-        "cl\n");  // the last block runs to the end of the file
+                                         "# a comment line\n"
+                                         "LANGUAGENAME = Py   # keys ignore case, '=' separates\n"
+                                         "Unheard-of key\n"
+                                         "   \n"
+                                         "linecomment \\#\n"
+                                         "MultilineString \\\"\\\"\\\"\n"
+                                         "TabSize\t4\n"
+                                         "TabsAsSpaces = 1\n"
+                                         "keywords\n"
+                                         "def  ignored words\n"
+                                         "\\#pragma\n"
+                                         "endmarker\n"
+                                         "keywords\n"
+                                         "class\n"
+                                         "cl\n");  // the last block runs to the end of the file
     EXPECT_STREQ(language->m_name, "Py");
     EXPECT_STREQ(language->m_lineComment->m_text, "#");
     EXPECT_STREQ(language->m_multilineString->m_text, "\"\"\"");
@@ -130,8 +131,10 @@ TEST_F(LanguageLoader, MalformedFilesAreReportedWithFileAndLine)
         std::string name = "bad" + std::to_string(n++) + ".syntax";
         std::string reports;
         Read(name, c.text, &reports);
-        std::string expected = "Syntax file '" + m_dir.File(name) + "' contains an error on line " + c.message;
-        EXPECT_NE(reports.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << reports;
+        std::string expected =
+            "Syntax file '" + m_dir.File(name) + "' contains an error on line " + c.message;
+        EXPECT_NE(reports.find(expected), std::string::npos)
+            << "expected: " << expected << "\ngot: " << reports;
     }
 }
 
@@ -267,11 +270,31 @@ TEST_F(ShippedLanguages, LineCommentWhereTheLanguageHasOne)
         const char* language;
         const char* lineComment;  // null: the language has none
     } cases[] = {
-        {"C", "//"}, {"C++", "//"}, {"CSharp", "//"}, {"Java", "//"}, {"JavaScript", "//"},
-        {"TypeScript", "//"}, {"Go", "//"}, {"Rust", "//"}, {"Python", "#"}, {"Shell", "#"},
-        {"Makefile", "#"}, {"CMake", "#"}, {"YAML", "#"}, {"TOML", "#"}, {"Lua", "--"}, {"SQL", "--"},
-        {"VellixKeys", "#"}, {"VellixMenus", "#"}, {"VellixSettings", "#"}, {"HTML", nullptr},
-        {"XML", nullptr}, {"CSS", nullptr}, {"JSON", nullptr}, {"Markdown", nullptr}, {"Diff", nullptr},
+        {"C", "//"},
+        {"C++", "//"},
+        {"CSharp", "//"},
+        {"Java", "//"},
+        {"JavaScript", "//"},
+        {"TypeScript", "//"},
+        {"Go", "//"},
+        {"Rust", "//"},
+        {"Python", "#"},
+        {"Shell", "#"},
+        {"Makefile", "#"},
+        {"CMake", "#"},
+        {"YAML", "#"},
+        {"TOML", "#"},
+        {"Lua", "--"},
+        {"SQL", "--"},
+        {"VellixKeys", "#"},
+        {"VellixMenus", "#"},
+        {"VellixSettings", "#"},
+        {"HTML", nullptr},
+        {"XML", nullptr},
+        {"CSS", nullptr},
+        {"JSON", nullptr},
+        {"Markdown", nullptr},
+        {"Diff", nullptr},
     };
     EXPECT_EQ(s_list->Size(), static_cast<int>(std::size(cases))) << "every shipped language is listed here";
     for (const auto& c : cases) {
@@ -320,21 +343,57 @@ TEST_F(ShippedLanguages, FileNameChoosesTheLanguageIgnoringCase)
         const char* path;
         const char* language;  // null: none
     } cases[] = {
-        {"x.h", "C++"}, {"X.H", "C++"}, {"/src/lib/widget.hpp", "C++"}, {"a.cc", "C++"},
-        {"a.c++", "C++"}, {"main.c", "C"}, {"MAIN.C", "C"}, {"C:\\src\\main.c", "C"},
-        {"Makefile", "Makefile"}, {"/p/makefile", "Makefile"}, {"GNUmakefile", "Makefile"},
-        {"Makefile.am", "Makefile"}, {"rules.mk", "Makefile"}, {"CMakeLists.txt", "CMake"},
-        {"/w/cmakelists.TXT", "CMake"}, {"FindFoo.cmake", "CMake"}, {"/home/u/.bashrc", "Shell"},
-        {"build.sh", "Shell"}, {"run.bash", "Shell"}, {"setup.py", "Python"}, {"lib.rs", "Rust"},
-        {"app.ts", "TypeScript"}, {"app.tsx", "TypeScript"}, {"app.js", "JavaScript"}, {"main.go", "Go"},
-        {"Main.java", "Java"}, {"Program.cs", "CSharp"}, {"init.lua", "Lua"}, {"schema.sql", "SQL"},
-        {"index.html", "HTML"}, {"page.xhtml", "HTML"}, {"icon.svg", "XML"}, {"pom.xml", "XML"},
-        {"site.css", "CSS"}, {"package.json", "JSON"}, {"ci.yml", "YAML"}, {".clang-format", "YAML"},
-        {"Cargo.toml", "TOML"}, {"README.md", "Markdown"}, {"fix.patch", "Diff"}, {"a.diff", "Diff"},
-        {"config_keys.txt", "VellixKeys"}, {"/home/u/.config/Vellix/user_keys_config.txt", "VellixKeys"},
-        {"config_menus.txt", "VellixMenus"}, {"user_menus_config.txt", "VellixMenus"},
-        {"local_settings.txt", "VellixSettings"}, {"widget_history.txt", "VellixSettings"},
-        {"notes.txt", nullptr}, {"main.c.orig", nullptr}, {"/src/", nullptr}, {"", nullptr},
+        {"x.h", "C++"},
+        {"X.H", "C++"},
+        {"/src/lib/widget.hpp", "C++"},
+        {"a.cc", "C++"},
+        {"a.c++", "C++"},
+        {"main.c", "C"},
+        {"MAIN.C", "C"},
+        {"C:\\src\\main.c", "C"},
+        {"Makefile", "Makefile"},
+        {"/p/makefile", "Makefile"},
+        {"GNUmakefile", "Makefile"},
+        {"Makefile.am", "Makefile"},
+        {"rules.mk", "Makefile"},
+        {"CMakeLists.txt", "CMake"},
+        {"/w/cmakelists.TXT", "CMake"},
+        {"FindFoo.cmake", "CMake"},
+        {"/home/u/.bashrc", "Shell"},
+        {"build.sh", "Shell"},
+        {"run.bash", "Shell"},
+        {"setup.py", "Python"},
+        {"lib.rs", "Rust"},
+        {"app.ts", "TypeScript"},
+        {"app.tsx", "TypeScript"},
+        {"app.js", "JavaScript"},
+        {"main.go", "Go"},
+        {"Main.java", "Java"},
+        {"Program.cs", "CSharp"},
+        {"init.lua", "Lua"},
+        {"schema.sql", "SQL"},
+        {"index.html", "HTML"},
+        {"page.xhtml", "HTML"},
+        {"icon.svg", "XML"},
+        {"pom.xml", "XML"},
+        {"site.css", "CSS"},
+        {"package.json", "JSON"},
+        {"ci.yml", "YAML"},
+        {".clang-format", "YAML"},
+        {"Cargo.toml", "TOML"},
+        {"README.md", "Markdown"},
+        {"fix.patch", "Diff"},
+        {"a.diff", "Diff"},
+        {"config_keys.txt", "VellixKeys"},
+        {"/home/u/.config/Vellix/user_keys_config.txt", "VellixKeys"},
+        {"config_menus.txt", "VellixMenus"},
+        {"user_menus_config.txt", "VellixMenus"},
+        {"local_settings.txt", "VellixSettings"},
+        {"widget_history.txt", "VellixSettings"},
+        {"notes.txt", nullptr},
+        {"main.c.orig", nullptr},
+        {"/src/", nullptr},
+        {"", nullptr},
     };
     for (const auto& c : cases) {
         HighlighterLanguage* language = FindLanguageByFilename(*s_list, c.path);

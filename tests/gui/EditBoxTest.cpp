@@ -58,10 +58,16 @@ protected:
             Send(WindowMessageType::Char, ch);
         BoxFrame();
     }
-    void Do(const char* command, const char* args = nullptr) { FreeResult(m_box->HandleCommand("Test", command, args)); }
+    void Do(const char* command, const char* args = nullptr)
+    {
+        FreeResult(m_box->HandleCommand("Test", command, args));
+    }
     std::string Text() const { return m_box->GetText(); }
     // The x at which the character index at the mouse is `index`.
-    int XOfIndex(int index) { return 100 + 8 + (index > 0 ? g_propFont->GetTextWidth(m_box->GetText(), index - 1) : -1); }
+    int XOfIndex(int index)
+    {
+        return 100 + 8 + (index > 0 ? g_propFont->GetTextWidth(m_box->GetText(), index - 1) : -1);
+    }
     void MouseDown(int x, bool freshClick = true)
     {
         if (freshClick)

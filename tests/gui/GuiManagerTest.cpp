@@ -17,7 +17,10 @@ namespace {
 // that can withdraw the exit as the real manager does for unsaved documents.
 class FakeDocumentManager : public GuiWindow, public DocumentViewSource {
 public:
-    explicit FakeDocumentManager(GuiWindow* owner) : GuiWindow("FakeDocs", owner, 20, 20), m_view("DocView", owner) {}
+    explicit FakeDocumentManager(GuiWindow* owner)
+        : GuiWindow("FakeDocs", owner, 20, 20), m_view("DocView", owner)
+    {
+    }
     GuiWindow* GetCurrentView() override { return &m_view; }
     void SaveOpenFileList() override { ++m_saves; }
     void Advance() override
@@ -41,7 +44,10 @@ protected:
         Frame();
     }
 
-    void Command(const char* command) { FreeResult(SendCommand("Test", "GuiManager", command, nullptr, true)); }
+    void Command(const char* command)
+    {
+        FreeResult(SendCommand("Test", "GuiManager", command, nullptr, true));
+    }
 
     FakeDocumentManager* InstallDocumentManager()
     {
@@ -54,7 +60,10 @@ protected:
         return manager;
     }
 
-    void ClickOn(GuiWindow* widget) { Click(widget->m_left + widget->m_width / 2, widget->m_top + widget->m_height / 2); }
+    void ClickOn(GuiWindow* widget)
+    {
+        Click(widget->m_left + widget->m_width / 2, widget->m_top + widget->m_height / 2);
+    }
 };
 
 TEST_F(GuiManagerTest, WidgetNamesAreFoundIgnoringCase)
@@ -64,10 +73,17 @@ TEST_F(GuiManagerTest, WidgetNamesAreFoundIgnoringCase)
         const char* found;  // null: not found
     };
     const Case cases[] = {
-        {"outputwindow", "OutputWindow"}, {"STATUSBAR", "StatusBar"},       {"commandline", "CommandLine"},
-        {"pythonOUTPUT", "PythonOutput"}, {"docviewmanager", "DocViewManager"}, {"editbox", "EditBox"},
-        {"maincontainer", "MainContainer"}, {"GuiManager", nullptr},          {"ProfileWindow", nullptr},
-        {"CurrentDoc", nullptr},          {"NoSuchWidget", nullptr},
+        {"outputwindow", "OutputWindow"},
+        {"STATUSBAR", "StatusBar"},
+        {"commandline", "CommandLine"},
+        {"pythonOUTPUT", "PythonOutput"},
+        {"docviewmanager", "DocViewManager"},
+        {"editbox", "EditBox"},
+        {"maincontainer", "MainContainer"},
+        {"GuiManager", nullptr},
+        {"ProfileWindow", nullptr},
+        {"CurrentDoc", nullptr},
+        {"NoSuchWidget", nullptr},
     };
     for (const Case& c : cases) {
         GuiWindow* found = Find(c.asked);
@@ -178,10 +194,10 @@ TEST_F(GuiManagerTest, TheFourFocusCommandsMoveTheFocusToTheNeighbour)
         {"DocViewManager", "moveFocusRight", "BLANK_FOR_DOCVIEW_MANAGER"},
         {"BLANK_FOR_DOCVIEW_MANAGER", "MoveFocusDown", "SearchResultsView"},
         {"SearchResultsView", "MoveFocusUp", "BLANK_FOR_DOCVIEW_MANAGER"},
-        {"DocViewManager", "MoveFocusUp", "DocViewManager"},         // the menu bar takes no focus
-        {"DocViewManager", "MoveFocusLeft", "DocViewManager"},       // nothing beyond the left edge
-        {"SearchResultsView", "MoveFocusRight", "PythonOutput"},     // the tabbed container flips pages
-        {"PythonOutput", "MoveFocusRight", "PythonOutput"},          // no wrap at the last page
+        {"DocViewManager", "MoveFocusUp", "DocViewManager"},      // the menu bar takes no focus
+        {"DocViewManager", "MoveFocusLeft", "DocViewManager"},    // nothing beyond the left edge
+        {"SearchResultsView", "MoveFocusRight", "PythonOutput"},  // the tabbed container flips pages
+        {"PythonOutput", "MoveFocusRight", "PythonOutput"},       // no wrap at the last page
         {"PythonOutput", "MoveFocusLeft", "SearchResultsView"},
     };
     for (const Case& c : cases) {
@@ -270,7 +286,8 @@ TEST_F(GuiManagerTest, TheFocusFrameIsDrawnOnlyWhileTheWindowIsActive)
     m_gui->Render();
     EXPECT_EQ(pixelLeftOfFocus(), focusRed.ToPixel());
     EXPECT_EQ(g_backBuffer->GetPixel(0, 300), m_gui->m_frameShade2.ToPixel());
-    EXPECT_EQ(g_backBuffer->GetPixel(blank->m_left + 5, blank->m_top + 5), m_gui->m_widgetBackground.ToPixel());
+    EXPECT_EQ(g_backBuffer->GetPixel(blank->m_left + 5, blank->m_top + 5),
+              m_gui->m_widgetBackground.ToPixel());
 
     Send(WindowMessageType::KillFocus);
     Frame();

@@ -107,7 +107,10 @@ protected:
     void Down(int key) { m_input.HandleMessage(Message(WindowMessageType::KeyDown, key, g_keysHeld[kAlt])); }
     void Up(int key) { m_input.HandleMessage(Message(WindowMessageType::KeyUp, key, g_keysHeld[kAlt])); }
     void AltDown() { m_input.HandleMessage(Message(WindowMessageType::SysKeyDown, kAlt, true)); }
-    void Type(char ch) { m_input.HandleMessage(Message(WindowMessageType::Char, static_cast<unsigned char>(ch))); }
+    void Type(char ch)
+    {
+        m_input.HandleMessage(Message(WindowMessageType::Char, static_cast<unsigned char>(ch)));
+    }
     // Publishes what was sent as one frame and lets the bindings act on it.
     void Frame()
     {
@@ -193,8 +196,9 @@ TEST(ChordText, ShowsAltCtrlShiftInThatOrder)
 
 TEST_F(KeyboardShortcutTest, ALineGivesKeyObjectCommandFlagsAndArgument)
 {
-    Load("# comment line\n\n"
-         "key=Ctrl+F object=\"Find Bar\" command=setMode flags=global flags=PassThrough mode=2  # trailing\n");
+    Load(
+        "# comment line\n\n"
+        "key=Ctrl+F object=\"Find Bar\" command=setMode flags=global flags=PassThrough mode=2  # trailing\n");
     ASSERT_EQ(m_manager->GetBindingCount(), 1);
     KeyBinding* binding = m_manager->GetBinding(0);
     EXPECT_EQ(binding->m_key, 'F');
@@ -222,8 +226,8 @@ TEST_P(KeyFileReportTest, ReportsTheFaultWithFileAndLine)
     testing::internal::CaptureStderr();
     KeyboardShortcutManager manager(path.c_str(), m_dir.Path().c_str());
     std::string err = testing::internal::GetCapturedStderr();
-    std::string expected = std::string(c.message) + "\nIn file '" + path + "'\nAt line " +
-                           (c.lineLine ? "line " : "") + "3";
+    std::string expected =
+        std::string(c.message) + "\nIn file '" + path + "'\nAt line " + (c.lineLine ? "line " : "") + "3";
     EXPECT_NE(err.find("Serious Error"), std::string::npos) << err;
     EXPECT_NE(err.find(expected), std::string::npos) << err;
     EXPECT_EQ(manager.GetBindingCount(), c.bindings);
@@ -235,16 +239,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"key=Ctrl+Q command=Exit", "Keyboard shortcut - invalid object spec", true, 0},
         ReportCase{"object=GuiManager command=Exit", "Keyboard shortcut - invalid key spec", true, 0},
         ReportCase{"key=Ctrl+Q object=GuiManager", "Keyboard shortcut - invalid command spec", true, 0},
-        ReportCase{"key=Ctrl+Banana object=GuiManager command=Exit", "Keyboard shortcut - invalid key spec", false,
-                   0},
-        ReportCase{"key=Ctrl+Q object=\" X\" command=Exit", "Keyboard shortcut - invalid object spec", false, 1},
+        ReportCase{"key=Ctrl+Banana object=GuiManager command=Exit", "Keyboard shortcut - invalid key spec",
+                   false, 0},
+        ReportCase{"key=Ctrl+Q object=\" X\" command=Exit", "Keyboard shortcut - invalid object spec", false,
+                   1},
         ReportCase{"key=Ctrl+Q object= command=Exit", "Keyboard shortcut - invalid object spec", false, 0},
         ReportCase{"key=Ctrl+Q object=X command=", "Keyboard shortcut - invalid command spec", false, 0},
-        ReportCase{"key=Ctrl+Q object=X command=Exit flags=\" global\"", "Keyboard shortcut - unrecognised flag",
-                   false, 1},
-        ReportCase{"key=Ctrl+Q object=X command=Exit flags=sometimes", "Keyboard shortcut - unrecognised flag", false,
-                   1},
-        ReportCase{"key=Ctrl+Q object=X command=Exit one two", "Keyboard shortcut - too many arguments", false, 1}));
+        ReportCase{"key=Ctrl+Q object=X command=Exit flags=\" global\"",
+                   "Keyboard shortcut - unrecognised flag", false, 1},
+        ReportCase{"key=Ctrl+Q object=X command=Exit flags=sometimes",
+                   "Keyboard shortcut - unrecognised flag", false, 1},
+        ReportCase{"key=Ctrl+Q object=X command=Exit one two", "Keyboard shortcut - too many arguments",
+                   false, 1}));
 
 TEST_F(KeyboardShortcutTest, ALaterArgumentReplacesAnEarlierOne)
 {
@@ -350,15 +356,27 @@ TEST_P(MatchTest, FiresOnlyForTheExactModifiers)
 INSTANTIATE_TEST_SUITE_P(
     Keys, MatchTest,
     testing::Values(
-        MatchCase{"CtrlShiftF5", "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
-                  {kCtrl, kShift, kF5}, true},
-        MatchCase{"CtrlF5NotCtrlShiftF5", "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
-                  {kCtrl, kF5}, false},
-        MatchCase{"CtrlShiftAltF5NotCtrlShiftF5", "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
-                  {kCtrl, kShift, kAlt, kF5}, false},
-        MatchCase{"LowerCaseChord", "key=ctrl+s object=Elsewhere command=Hit flags=global", {kCtrl, 'S'}, true},
-        MatchCase{"PlainKeyNotWithShift", "key=Home object=Elsewhere command=Hit flags=global", {kShift, 36}, false},
-        MatchCase{"ShiftItselfWithCtrlHeld", "key=Shift object=Elsewhere command=Hit flags=global", {kCtrl, kShift},
+        MatchCase{"CtrlShiftF5",
+                  "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
+                  {kCtrl, kShift, kF5},
+                  true},
+        MatchCase{"CtrlF5NotCtrlShiftF5",
+                  "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
+                  {kCtrl, kF5},
+                  false},
+        MatchCase{"CtrlShiftAltF5NotCtrlShiftF5",
+                  "key=Ctrl+Shift+F5 object=Elsewhere command=Hit flags=global",
+                  {kCtrl, kShift, kAlt, kF5},
+                  false},
+        MatchCase{
+            "LowerCaseChord", "key=ctrl+s object=Elsewhere command=Hit flags=global", {kCtrl, 'S'}, true},
+        MatchCase{"PlainKeyNotWithShift",
+                  "key=Home object=Elsewhere command=Hit flags=global",
+                  {kShift, 36},
+                  false},
+        MatchCase{"ShiftItselfWithCtrlHeld",
+                  "key=Shift object=Elsewhere command=Hit flags=global",
+                  {kCtrl, kShift},
                   true},
         MatchCase{"AltLetter", "key=Alt+F object=Elsewhere command=Hit flags=global", {kAlt, 'F'}, true}),
     [](const testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
@@ -436,25 +454,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "key=Ctrl+K object=Focused command=First\nkey=Ctrl+K object=Focused command=Second\n",
                  {"Focused:First"}},
         PassCase{"FocusBindingHidesTheKeyFromAnEarlierGlobalOne",
-                 "key=Ctrl+K object=Elsewhere command=Global flags=global\nkey=Ctrl+K object=Focused command=Mine\n",
+                 "key=Ctrl+K object=Elsewhere command=Global flags=global\nkey=Ctrl+K object=Focused "
+                 "command=Mine\n",
                  {"Focused:Mine"}},
         PassCase{"WithPassThroughBothFire",
                  "key=Ctrl+K object=Elsewhere command=Global flags=global\n"
                  "key=Ctrl+K object=Focused command=Mine flags=passThrough\n",
                  {"Focused:Mine", "Elsewhere:Global"}},
-        PassCase{"PassThroughToAnInnerWidgetArrivesTwice", "key=Ctrl+K object=Inner command=Twice flags=passThrough\n",
+        PassCase{"PassThroughToAnInnerWidgetArrivesTwice",
+                 "key=Ctrl+K object=Inner command=Twice flags=passThrough\n",
                  {"Inner:Twice", "Inner:Twice"}},
         PassCase{"NoFlagsAndNotFocusedDoesNothing", "key=Ctrl+K object=Elsewhere command=Hit\n", {}},
-        PassCase{"GlobalReachesAReceiverWithoutFocus", "key=Ctrl+K object=Elsewhere command=Hit flags=global\n",
+        PassCase{"GlobalReachesAReceiverWithoutFocus",
+                 "key=Ctrl+K object=Elsewhere command=Hit flags=global\n",
                  {"Elsewhere:Hit"}},
-        PassCase{"InnerWidgetOfTheFocusWithoutFlags", "key=Ctrl+K object=inner command=Hit\n", {"Inner:Hit"}}),
+        PassCase{
+            "InnerWidgetOfTheFocusWithoutFlags", "key=Ctrl+K object=inner command=Hit\n", {"Inner:Hit"}}),
     [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardShortcutTest, TwoGlobalBindingsForTheSameKeyBothFireInListOrder)
 {
     LoggingReceiver second("Second", m_log);
     RegisterReceiver(&second);
-    Load("key=Ctrl+K object=Second command=A flags=global\nkey=Ctrl+K object=Elsewhere command=B flags=global\n");
+    Load("key=Ctrl+K object=Second command=A flags=global\nkey=Ctrl+K object=Elsewhere command=B "
+         "flags=global\n");
     Chord({kCtrl, 'K'});
     EXPECT_EQ(m_log, (std::vector<std::string>{"Second:A", "Elsewhere:B"}));
 }
@@ -462,7 +485,8 @@ TEST_F(KeyboardShortcutTest, TwoGlobalBindingsForTheSameKeyBothFireInListOrder)
 TEST_F(KeyboardShortcutTest, WithoutAFocusOnlyTheSecondPassRuns)
 {
     m_gui.m_focus = nullptr;
-    Load("key=Ctrl+K object=Focused command=NotFocused\nkey=Ctrl+K object=Focused command=Global flags=global\n");
+    Load("key=Ctrl+K object=Focused command=NotFocused\nkey=Ctrl+K object=Focused command=Global "
+         "flags=global\n");
     Chord({kCtrl, 'K'});
     EXPECT_EQ(m_log, std::vector<std::string>{"Focused:Global"});
 }
@@ -528,9 +552,10 @@ TEST_P(ConsumeTest, TakesOnlyTheCharacterOfItsOwnKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsumeTest,
-                         testing::Values(ConsumeCase{"Space", 32, "a b", "ab"}, ConsumeCase{"Q", 'Q', "xqy", "xy"},
-                                         ConsumeCase{"Q", 'Q', "Q", ""}, ConsumeCase{"7", '7', "a7", "a"},
-                                         ConsumeCase{"F5", kF5, "t", "t"}, ConsumeCase{"Del", 46, ".", "."},
+                         testing::Values(ConsumeCase{"Space", 32, "a b", "ab"},
+                                         ConsumeCase{"Q", 'Q', "xqy", "xy"}, ConsumeCase{"Q", 'Q', "Q", ""},
+                                         ConsumeCase{"7", '7', "a7", "a"}, ConsumeCase{"F5", kF5, "t", "t"},
+                                         ConsumeCase{"Del", 46, ".", "."},
                                          ConsumeCase{"/", 191, "\xC2\xBF", "\xC2\xBF"}));
 
 // --- The standard file ---------------------------------------------------------------

@@ -72,14 +72,13 @@ WindowMessage Message(WindowMessageType type, int code, int x = 0, int y = 0)
     return message;
 }
 
-const char* const kStandardMenus =
-    "menu=File label=New key=0 object=Target command=New\n"
-    "menu=File label=\"Save As...\" key=5 object=Target command=SaveAs\n"
-    "menu=File label=separator\n"
-    "menu=File label=Close key=0 object=Target command=Close\n"
-    "menu=Edit label=Cut key=2 object=Target command=Cut\n"
-    "menu=Edit label=Find object=Target command=setMode mode=2\n"
-    "menu=Help label=About object=Target command=About\n";
+const char* const kStandardMenus = "menu=File label=New key=0 object=Target command=New\n"
+                                   "menu=File label=\"Save As...\" key=5 object=Target command=SaveAs\n"
+                                   "menu=File label=separator\n"
+                                   "menu=File label=Close key=0 object=Target command=Close\n"
+                                   "menu=Edit label=Cut key=2 object=Target command=Cut\n"
+                                   "menu=Edit label=Find object=Target command=setMode mode=2\n"
+                                   "menu=Help label=About object=Target command=About\n";
 
 class MenuTest : public testing::Test {
 protected:
@@ -124,7 +123,8 @@ protected:
     MenuBar* Load(const std::string& menus, const std::string& keys = "", const char* menusPath = nullptr)
     {
         WriteFile(m_dir.File("keys.txt"), keys);
-        m_keys = std::make_unique<KeyboardShortcutManager>(m_dir.File("keys.txt").c_str(), m_dir.Path().c_str());
+        m_keys =
+            std::make_unique<KeyboardShortcutManager>(m_dir.File("keys.txt").c_str(), m_dir.Path().c_str());
         g_keyboardShortcutManager = m_keys.get();
         WriteFile(m_dir.File("menus.txt"), menus);
         m_bar = std::make_unique<MenuBar>(&m_root, m_dir.Path().c_str());
@@ -203,7 +203,10 @@ protected:
         return context;
     }
     // The middle of the row of the item in the menu.
-    int ItemY(Menu* menu, int index) { return menu->m_top + menu->GetItem(index)->m_y + 7 + s_font->GetHeight() / 2; }
+    int ItemY(Menu* menu, int index)
+    {
+        return menu->m_top + menu->GetItem(index)->m_y + 7 + s_font->GetHeight() / 2;
+    }
 
     static Font* s_font;
     WindowManager* m_savedWindowManager = nullptr;
@@ -254,8 +257,8 @@ struct MenuReportCase {
     const char* line;
     const char* message;
     bool withLine;
-    int items;    // in menu "M"
-    int hotkey;   // of its first item
+    int items;   // in menu "M"
+    int hotkey;  // of its first item
 };
 
 class MenuReportTest : public MenuTest, public testing::WithParamInterface<MenuReportCase> {};
@@ -280,14 +283,14 @@ TEST_P(MenuReportTest, ReportsTheFaultWithFileAndLine)
 INSTANTIATE_TEST_SUITE_P(
     Lines, MenuReportTest,
     testing::Values(
-        MenuReportCase{"menu=M key=1 label=Abc object=T command=C", "MenuItem key must be defined after label", true,
-                       1, 0},
+        MenuReportCase{"menu=M key=1 label=Abc object=T command=C",
+                       "MenuItem key must be defined after label", true, 1, 0},
         MenuReportCase{"menu=M label=Abcde key=5 object=T command=C",
                        "MenuItem key character must be a valid index into the label", true, 1, -1},
         MenuReportCase{"menu=M label=Abc key=-2 object=T command=C",
                        "MenuItem key character must be a valid index into the label", true, 1, -1},
-        MenuReportCase{"menu=M label=Abc object=T command=C one two", "Bad menu definition - too many arguments", true,
-                       1, 0},
+        MenuReportCase{"menu=M label=Abc object=T command=C one two",
+                       "Bad menu definition - too many arguments", true, 1, 0},
         MenuReportCase{"label=Abc object=T command=C",
                        "MenuItem specified without stating to which menu it belongs on line", false, 0, 0}));
 
@@ -313,7 +316,8 @@ TEST_F(MenuTest, ASecondItemOfTheSameLetterLosesItsHotkey)
     EXPECT_EQ(FatalAssertFailureCount(), 0);
     // Only the clash of an explicit index is written out.
     EXPECT_EQ(err.find("Send"), std::string::npos) << err;
-    EXPECT_NE(err.find("Two File menu items found with same hotkey: Discard and Close use c"), std::string::npos)
+    EXPECT_NE(err.find("Two File menu items found with same hotkey: Discard and Close use c"),
+              std::string::npos)
         << err;
 }
 
@@ -328,7 +332,8 @@ TEST_F(MenuTest, ItemsShowTheirKeyBindings)
     EXPECT_STREQ(search->GetItem(0)->m_shortcutText, "Ctrl+Shift+F");
     EXPECT_EQ(search->GetItem(1)->m_shortcutText, nullptr);
     EXPECT_STREQ(search->GetItem(2)->m_shortcutText, "Alt+Ctrl+X");
-    int widest = std::max(s_font->GetTextWidth("Ctrl+Shift+F", INT_MAX), s_font->GetTextWidth("Alt+Ctrl+X", INT_MAX));
+    int widest =
+        std::max(s_font->GetTextWidth("Ctrl+Shift+F", INT_MAX), s_font->GetTextWidth("Alt+Ctrl+X", INT_MAX));
     EXPECT_EQ(search->m_shortcutWidth, widest);
     int widestLabel = s_font->GetTextWidth("Find in Files", INT_MAX);
     EXPECT_EQ(search->m_width, widestLabel + widest + 30);
@@ -419,7 +424,7 @@ TEST_F(MenuTest, ArrowsWrapOverItemsWithCommandsAndOverTitles)
     Load(kStandardMenus);
     AltWith('F');
     Menu* file = m_bar->FindMenu("File");
-    PressAlone(kUp);  // from the first item up to the last
+    PressAlone(kUp);                                         // from the first item up to the last
     EXPECT_EQ(file->m_highlight, file->GetItemCount() - 2);  // the last one is the recent-files separator
     PressAlone(kDown);
     EXPECT_EQ(file->m_highlight, 0);
@@ -606,9 +611,11 @@ TEST_F(MenuTest, AnOpenMenuIsDrawnBelowTheBar)
     m_bar->Render();
     Menu* edit = m_bar->FindMenu("Edit");
     uint32_t frame = m_gui.m_frameColour.ToPixel();
-    EXPECT_EQ(buffer.GetPixel(edit->m_titleLeft - 7 + edit->m_width - 2, edit->m_top + edit->m_height - 1), frame);
+    EXPECT_EQ(buffer.GetPixel(edit->m_titleLeft - 7 + edit->m_width - 2, edit->m_top + edit->m_height - 1),
+              frame);
     EXPECT_EQ(buffer.GetPixel(edit->m_titleLeft - 8, edit->m_top + 5), m_gui.m_frameShade1.ToPixel());
-    EXPECT_EQ(buffer.GetPixel(edit->m_titleLeft - 6, edit->m_top + 5), m_gui.m_frameShade1.ToPixel());  // highlight
+    EXPECT_EQ(buffer.GetPixel(edit->m_titleLeft - 6, edit->m_top + 5),
+              m_gui.m_frameShade1.ToPixel());  // highlight
     int fpsPixels = 0;  // "FPS: 0" at the right end of the bar, over the bar's frame colour
     for (int y = 4; y < 4 + m_bar->m_height; ++y)
         for (int x = 400 - 41; x < 396; ++x)
@@ -634,8 +641,9 @@ TEST_F(MenuTest, TheStandardFilesLoadWithoutReportsAndEveryBoundItemShowsItsKey)
         titles.push_back(menu->GetTitle());
         for (int i = 0; i < menu->GetItemCount(); ++i) {
             MenuItem* item = menu->GetItem(i);
-            KeyBinding* binding =
-                item->HasFullRow() ? m_keys->FindBinding(item->m_objectName, item->m_command, item->m_args) : nullptr;
+            KeyBinding* binding = item->HasFullRow()
+                                      ? m_keys->FindBinding(item->m_objectName, item->m_command, item->m_args)
+                                      : nullptr;
             if (!binding) {
                 EXPECT_EQ(item->m_shortcutText, nullptr) << item->m_label;
                 continue;

@@ -20,7 +20,8 @@ protected:
 
     void ToggleProfileWindow()
     {
-        char* result = SendCommand("KeyboardShortcutManager", "GuiManager", "ToggleProfileWindow", nullptr, true);
+        char* result =
+            SendCommand("KeyboardShortcutManager", "GuiManager", "ToggleProfileWindow", nullptr, true);
         EXPECT_TRUE(IsNothing(result));
         Frame();
     }

@@ -88,9 +88,9 @@ TEST_F(ScrollBarTest, TheVerticalThumbFollowsPositionAndPageAndIsAtLeast16Long)
         int top, bottom;
     };
     const Case cases[] = {
-        {200, 1000, 10, 0, 15, 31},     // 1.67 pixels of page: the minimum of 16
-        {200, 100, 50, 50, 98, 181},    // p = 1.67
-        {103, 10, 5, 5, 50, 85},        // p = 7
+        {200, 1000, 10, 0, 15, 31},   // 1.67 pixels of page: the minimum of 16
+        {200, 100, 50, 50, 98, 181},  // p = 1.67
+        {103, 10, 5, 5, 50, 85},      // p = 7
         {103, 10, 5, 10, 85, 120},
     };
     for (const Case& c : cases) {

@@ -86,7 +86,8 @@ TEST_F(SmallWidgetsTest, AStatusMessageIsCutTo256AndDrawnOverTheWholeBar)
     EXPECT_STREQ(g_statusBar->GetMessage(), "disk %s full");
     EXPECT_EQ(SendCommand("Test", "StatusBar", "Unknown", nullptr, true), nullptr);
     g_statusBar->Render();
-    EXPECT_EQ(g_backBuffer->GetPixel(g_statusBar->m_left + 2, g_statusBar->m_top + 1), Colour(200, 0, 0).ToPixel());
+    EXPECT_EQ(g_backBuffer->GetPixel(g_statusBar->m_left + 2, g_statusBar->m_top + 1),
+              Colour(200, 0, 0).ToPixel());
 }
 
 TEST_F(SmallWidgetsTest, ATextButtonSendsItsNameWhenPressedAndReleasedOnIt)

@@ -48,13 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"ScaleTwoSaturates", Colour(200, 100, 0, 255).Scale(2), Colour(255, 200, 0, 255)},
         ArithmeticCase{"ScaleNegativeUnchanged", Colour(1, 2, 3, 4).Scale(-1), Colour(1, 2, 3, 4)},
         ArithmeticCase{"ScaleInPlaceZeroUnchanged",
-                       InPlace(Colour(10, 20, 30, 40), [](Colour& c) { c.ScaleInPlace(0); }), Colour(10, 20, 30, 40)},
+                       InPlace(Colour(10, 20, 30, 40), [](Colour& c) { c.ScaleInPlace(0); }),
+                       Colour(10, 20, 30, 40)},
         ArithmeticCase{"ScaleInPlaceHalves",
-                       InPlace(Colour(10, 21, 30, 40), [](Colour& c) { c.ScaleInPlace(0.5f); }), Colour(5, 10, 15, 40)},
+                       InPlace(Colour(10, 21, 30, 40), [](Colour& c) { c.ScaleInPlace(0.5f); }),
+                       Colour(5, 10, 15, 40)},
         ArithmeticCase{"DivideTruncates", Colour(140, 14, 100, 3).Divide(1.4f), Colour(100, 10, 71, 3)},
-        ArithmeticCase{"BlendMovesAllFourChannels",
-                       InPlace(Colour(0, 100, 200, 0), [](Colour& c) { c.Blend(Colour(100, 100, 0, 200), 0.25f); }),
-                       Colour(25, 100, 150, 50)}),
+        ArithmeticCase{
+            "BlendMovesAllFourChannels",
+            InPlace(Colour(0, 100, 200, 0), [](Colour& c) { c.Blend(Colour(100, 100, 0, 200), 0.25f); }),
+            Colour(25, 100, 150, 50)}),
     [](const testing::TestParamInfo<ArithmeticCase>& info) { return info.param.name; });
 
 TEST(ColourTest, BrightnessWeighsGreenMost)
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourHsvTest,
                          testing::Values(HsvCase{Colour(255, 0, 0, 255), 0, 255, 255},
                                          HsvCase{Colour(0, 255, 0, 17), 85, 255, 255},
                                          HsvCase{Colour(0, 0, 255, 255), 170, 255, 255},
-                                         HsvCase{Colour(255, 0, 128, 255), 235, 255, 255},  // negative h wraps
+                                         HsvCase{Colour(255, 0, 128, 255), 235, 255,
+                                                 255},  // negative h wraps
                                          HsvCase{Colour(128, 128, 128, 255), 0, 0, 128}));
 
 TEST(ColourTest, BlackStaysBlackThroughHsv)

@@ -118,27 +118,25 @@ TEST_F(ConfigFileTest, MissingFileGivesDefaultsAndSaveCreatesIt)
 
 TEST_F(ConfigFileTest, SaveKeepsCommentsBlankLinesAndOrderAndAppendsNewSettings)
 {
-    auto config = LoadText(
-        "# Vellix settings: 100% mine, printf says %s %d %n\n"
-        "\n"
-        "   TabSize=4   \n"
-        "MainFontName = Courier New  \n"
-        "ScrollRate = 1.5\n"
-        "----\n"
-        "LoadPreviousFilesOnStartup 1\n");
+    auto config = LoadText("# Vellix settings: 100% mine, printf says %s %d %n\n"
+                           "\n"
+                           "   TabSize=4   \n"
+                           "MainFontName = Courier New  \n"
+                           "ScrollRate = 1.5\n"
+                           "----\n"
+                           "LoadPreviousFilesOnStartup 1\n");
     config->SetInt("TabSize", 2);
     config->SetString("MainFontName", "Monospace");
     config->SetInt("MainWindowMaximised", 0);
     config->Save();
-    EXPECT_EQ(ReadFile(m_path),
-              "# Vellix settings: 100% mine, printf says %s %d %n\n"
-              "\n"
-              "TabSize = 2\n"
-              "MainFontName = Monospace\n"
-              "ScrollRate = 1.50\n"
-              "----\n"
-              "LoadPreviousFilesOnStartup = 1\n"
-              "MainWindowMaximised = 0\n");
+    EXPECT_EQ(ReadFile(m_path), "# Vellix settings: 100% mine, printf says %s %d %n\n"
+                                "\n"
+                                "TabSize = 2\n"
+                                "MainFontName = Monospace\n"
+                                "ScrollRate = 1.50\n"
+                                "----\n"
+                                "LoadPreviousFilesOnStartup = 1\n"
+                                "MainWindowMaximised = 0\n");
     EXPECT_FALSE(PathExists(m_tempPath));
 
     ClearReceivers();
@@ -300,14 +298,10 @@ TEST_F(ConfigFileTest, GetIntAnswersThroughTheCommandSystemInAnyCase)
         const char* answer;  // null: no answer
     };
     const Case cases[] = {
-        {"LocalSettings", "GetInt", "TabSize", "4"},
-        {"localsettings", "getint", "tabsize", "4"},
-        {"LOCALSETTINGS", "GETINT", "TabSize", "4"},
-        {"LocalSettings", "GetInt", "Missing", "0"},
-        {"LocalSettings", "GetInt", "Name", "0"},
-        {"LocalSettings", "GetInt", nullptr, "0"},
-        {"LocalSettings", "GetString", "Name", nullptr},
-        {"WidgetHistory", "GetInt", "TabSize", nullptr},
+        {"LocalSettings", "GetInt", "TabSize", "4"},     {"localsettings", "getint", "tabsize", "4"},
+        {"LOCALSETTINGS", "GETINT", "TabSize", "4"},     {"LocalSettings", "GetInt", "Missing", "0"},
+        {"LocalSettings", "GetInt", "Name", "0"},        {"LocalSettings", "GetInt", nullptr, "0"},
+        {"LocalSettings", "GetString", "Name", nullptr}, {"WidgetHistory", "GetInt", "TabSize", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.receiver) + " " + c.command);

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         CoverageCase{"FilledNegativeWidth", [] { DrawRectFilled(4, 4, -3, 2, kInk); }, {}},
         CoverageCase{"FilledCoveringEverything", [] { DrawRectFilled(-100, -100, 1000, 1000, kInk); },
                      Rect(2, 2, 19, 11)},
-        CoverageCase{"Checker", [] { DrawCheckerRect(4, 4, 5, 3, kInk); },
+        CoverageCase{"Checker",
+                     [] { DrawCheckerRect(4, 4, 5, 3, kInk); },
                      {{4, 4}, {6, 4}, {8, 4}, {5, 5}, {7, 5}, {4, 6}, {6, 6}, {8, 6}}},
         CoverageCase{"Bevel", [] { DrawBevelRect(3, 3, 4, 3, kInk, kInk); }, Border(3, 3, 6, 5)}),
     [](const testing::TestParamInfo<CoverageCase>& info) { return info.param.name; });

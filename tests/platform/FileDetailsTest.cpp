@@ -30,13 +30,12 @@ TEST_P(FileDetailsSplit, NormalisesAndSplits)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FileDetailsSplit,
-    testing::Values(
-        SplitCase{"/work/notes.txt", "/work/notes.txt", "/work/", "notes.txt", "txt"},
-        SplitCase{"/Dir//sub/../File.TXT", "/Dir/File.TXT", "/Dir/", "File.TXT", "TXT"},
-        SplitCase{"\\Dir\\sub\\..\\File.TXT", "/Dir/File.TXT", "/Dir/", "File.TXT", "TXT"},
-        SplitCase{"/my.dir/Makefile", "/my.dir/Makefile", "/my.dir/", "Makefile", ""},
-        SplitCase{"/src/archive.tar.gz", "/src/archive.tar.gz", "/src/", "archive.tar.gz", "gz"},
-        SplitCase{"/src/.bashrc", "/src/.bashrc", "/src/", ".bashrc", "bashrc"}));
+    testing::Values(SplitCase{"/work/notes.txt", "/work/notes.txt", "/work/", "notes.txt", "txt"},
+                    SplitCase{"/Dir//sub/../File.TXT", "/Dir/File.TXT", "/Dir/", "File.TXT", "TXT"},
+                    SplitCase{"\\Dir\\sub\\..\\File.TXT", "/Dir/File.TXT", "/Dir/", "File.TXT", "TXT"},
+                    SplitCase{"/my.dir/Makefile", "/my.dir/Makefile", "/my.dir/", "Makefile", ""},
+                    SplitCase{"/src/archive.tar.gz", "/src/archive.tar.gz", "/src/", "archive.tar.gz", "gz"},
+                    SplitCase{"/src/.bashrc", "/src/.bashrc", "/src/", ".bashrc", "bashrc"}));
 
 TEST(FileDetails, RelativePathIsTakenFromTheCurrentDirectory)
 {
@@ -208,9 +207,9 @@ TEST(FormatModTime, FutureDaysShowTheirDate)
 {
     tm when;
     FileTime time = LocalTime(when, 1, 12, 0);
-    std::string expected = when.tm_year == Now().tm_year
-                               ? std::to_string(when.tm_mday) + " " + MonthAbbreviation(when)
-                               : Printed("%d/%d/", when.tm_year + 1900, when.tm_mon + 1) +
-                                     std::to_string(when.tm_mday);
+    std::string expected =
+        when.tm_year == Now().tm_year
+            ? std::to_string(when.tm_mday) + " " + MonthAbbreviation(when)
+            : Printed("%d/%d/", when.tm_year + 1900, when.tm_mon + 1) + std::to_string(when.tm_mday);
     EXPECT_EQ(Format(time), expected);
 }

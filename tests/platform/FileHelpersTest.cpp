@@ -42,8 +42,7 @@ TEST_P(FilesEqualTest, ComparesEveryByteToTheEnd)
     TempDir temp;
     WriteFile(temp.File("first"), GetParam().first);
     WriteFile(temp.File("second"), GetParam().second);
-    EXPECT_EQ(FilesEqual(temp.File("first").c_str(), temp.File("second").c_str()),
-              GetParam().equal);
+    EXPECT_EQ(FilesEqual(temp.File("first").c_str(), temp.File("second").c_str()), GetParam().equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FilesEqualTest,
@@ -115,8 +114,8 @@ TEST(FileHelpers, ReadOnlyMeansTheUserMayNotWrite)
     std::string path = temp.File("locked.txt");
     WriteFile(path, "text");
     EXPECT_FALSE(IsReadOnlyFile(path.c_str()));
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::group_read);
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     if (FILE* probe = fopen(path.c_str(), "r+")) {
         fclose(probe);
         GTEST_SKIP() << "this user may write a file without write permission (root)";

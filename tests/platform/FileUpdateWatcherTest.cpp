@@ -28,8 +28,7 @@ bool WaitFor(const std::function<bool()>& condition)
 // Gives the file a modification time of its own, whole seconds apart from any other.
 FileTime SetModTime(const std::string& path, FileTime seconds)
 {
-    auto when = std::chrono::file_clock::from_sys(
-        std::chrono::sys_seconds(std::chrono::seconds(seconds)));
+    auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
     std::filesystem::last_write_time(path, when);
     return GetFileModTime(path.c_str());
 }

@@ -99,15 +99,14 @@ TEST_P(FixedWidthTest, EveryCharacterTakesOneCell)
 INSTANTIATE_TEST_SUITE_P(
     Texts, FixedWidthTest,
     testing::Values(WidthCase{"", 99, 0}, WidthCase{"hello", 99, 5}, WidthCase{"hello", 3, 3},
-                    WidthCase{"a\x01\x1f", 99, 3},
-                    WidthCase{"caf\xC3\xA9", 99, 4},              // two-byte sequence
-                    WidthCase{"\xCE\xBB\xE2\x86\x92x", 99, 3},    // two- and three-byte sequences
-                    WidthCase{"\xF0\x9F\x98\x80!", 99, 2},        // four-byte sequence
-                    WidthCase{"\xFF\xFE", 99, 2},                 // bytes that start nothing
-                    WidthCase{"\x80x", 99, 2},                    // a stray continuation byte
-                    WidthCase{"\xC3", 99, 1},                     // cut short at the end
-                    WidthCase{"caf\xC3\xA9", 4, 4},               // cut short by maxLength
-                    WidthCase{"\xC0\xAF", 99, 2}));                // overlong form
+                    WidthCase{"a\x01\x1f", 99, 3}, WidthCase{"caf\xC3\xA9", 99, 4},  // two-byte sequence
+                    WidthCase{"\xCE\xBB\xE2\x86\x92x", 99, 3},  // two- and three-byte sequences
+                    WidthCase{"\xF0\x9F\x98\x80!", 99, 2},      // four-byte sequence
+                    WidthCase{"\xFF\xFE", 99, 2},               // bytes that start nothing
+                    WidthCase{"\x80x", 99, 2},                  // a stray continuation byte
+                    WidthCase{"\xC3", 99, 1},                   // cut short at the end
+                    WidthCase{"caf\xC3\xA9", 4, 4},             // cut short by maxLength
+                    WidthCase{"\xC0\xAF", 99, 2}));             // overlong form
 
 TEST_F(FontTest, AnInvalidByteDrawsAFilledPlaceholder)
 {

@@ -89,11 +89,11 @@ TEST_F(InputManagerTest, AHeldKeyStaysHeldUntilFocusComesBack)
 TEST_F(InputManagerTest, TypedCharactersFollowTheModifierRules)
 {
     Send(WindowMessageType::Char, 'x');
-    Send(WindowMessageType::Char, 27);                 // Escape is never typed
-    Send(WindowMessageType::KeyDown, 46);              // Delete types 127
-    Send(WindowMessageType::Char, 0xC3);               // UTF-8 bytes pass through
+    Send(WindowMessageType::Char, 27);     // Escape is never typed
+    Send(WindowMessageType::KeyDown, 46);  // Delete types 127
+    Send(WindowMessageType::Char, 0xC3);   // UTF-8 bytes pass through
     Send(WindowMessageType::Char, 0xA9);
-    Send(WindowMessageType::KeyDown, 17);              // Ctrl held: nothing is typed
+    Send(WindowMessageType::KeyDown, 17);  // Ctrl held: nothing is typed
     Send(WindowMessageType::Char, 's');
     Send(WindowMessageType::KeyUp, 17);
     Send(WindowMessageType::SysChar, 'f');
@@ -294,11 +294,13 @@ TEST_P(KeyNameTest, NameAndCodeMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyNameTest,
-                         testing::Values(KeyNameCase{121, "F10"}, KeyNameCase{112, "F1"}, KeyNameCase{99, "Keypad 3"},
-                                         KeyNameCase{65, "A"}, KeyNameCase{48, "0"}, KeyNameCase{222, "unnamed222"},
-                                         KeyNameCase{33, "PgUp"}, KeyNameCase{46, "Del"}, KeyNameCase{192, "\""},
-                                         KeyNameCase{220, "\\"}, KeyNameCase{107, "Keypad +"},
-                                         KeyNameCase{27, "Esc"}, KeyNameCase{0, "unnamed0"}));
+                         testing::Values(KeyNameCase{121, "F10"}, KeyNameCase{112, "F1"},
+                                         KeyNameCase{99, "Keypad 3"}, KeyNameCase{65, "A"},
+                                         KeyNameCase{48, "0"}, KeyNameCase{222, "unnamed222"},
+                                         KeyNameCase{33, "PgUp"}, KeyNameCase{46, "Del"},
+                                         KeyNameCase{192, "\""}, KeyNameCase{220, "\\"},
+                                         KeyNameCase{107, "Keypad +"}, KeyNameCase{27, "Esc"},
+                                         KeyNameCase{0, "unnamed0"}));
 
 TEST(KeyCodeTest, IgnoresCaseAndAnswersMinusOneForUnknownNames)
 {

@@ -28,20 +28,13 @@ TEST_P(NormalisePathTest, RewritesToTheProgramsForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, NormalisePathTest,
-    testing::Values(NormaliseCase{"/a//b/../c/", "/a/c"},
-                    NormaliseCase{"\\a\\\\b\\..\\c\\", "/a/c"},
+    testing::Values(NormaliseCase{"/a//b/../c/", "/a/c"}, NormaliseCase{"\\a\\\\b\\..\\c\\", "/a/c"},
                     NormaliseCase{"/Dir//sub/../File.TXT", "/Dir/File.TXT"},
-                    NormaliseCase{"/a/b..c/d", "/a/b..c/d"},
-                    NormaliseCase{"/a/..b/c..", "/a/..b/c.."},
-                    NormaliseCase{"/a/b/c/../../d", "/a/d"},
-                    NormaliseCase{"/a/./b/.", "/a/b"},
-                    NormaliseCase{"/a/..", "/"},
-                    NormaliseCase{"/..", "/"},
-                    NormaliseCase{"/", "/"},
-                    NormaliseCase{"////", "/"},
-                    NormaliseCase{"a/b/../c", "a/c"},
-                    NormaliseCase{"../a/../../b", "../../b"},
-                    NormaliseCase{"a/..", "."},
+                    NormaliseCase{"/a/b..c/d", "/a/b..c/d"}, NormaliseCase{"/a/..b/c..", "/a/..b/c.."},
+                    NormaliseCase{"/a/b/c/../../d", "/a/d"}, NormaliseCase{"/a/./b/.", "/a/b"},
+                    NormaliseCase{"/a/..", "/"}, NormaliseCase{"/..", "/"}, NormaliseCase{"/", "/"},
+                    NormaliseCase{"////", "/"}, NormaliseCase{"a/b/../c", "a/c"},
+                    NormaliseCase{"../a/../../b", "../../b"}, NormaliseCase{"a/..", "."},
                     NormaliseCase{"", ""}));
 
 TEST(Paths, OnlyALeadingSeparatorMakesAPathFull)

@@ -91,7 +91,7 @@ TEST(Profiler, CollapsedElementIsNotTimedButNestingIsKept)
     ProfileElement* block = Child(text, "SelectionBlock");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(render->m_calls, 2);
-    EXPECT_EQ(text->m_calls, 1);  // timed only after Render was expanded
+    EXPECT_EQ(text->m_calls, 1);   // timed only after Render was expanded
     EXPECT_EQ(block->m_calls, 0);  // Text stays collapsed
     EXPECT_EQ(block->m_parent, text);
     EXPECT_EQ(profiler.GetCurrent(), profiler.GetRoot());
@@ -159,9 +159,9 @@ TEST(Profiler, ChildrenAreListedInNameOrderIgnoringCase)
     Profiler profiler;
     for (const char* name : {"sleep", "Render", "flip", "InputManagerAdvance", "GuiManagerAdvance"})
         Section(profiler, name);
-    EXPECT_EQ(ChildNames(profiler.GetRoot()),
-              (std::vector<std::string>{"flip", "GuiManagerAdvance", "InputManagerAdvance", "Render",
-                                        "sleep"}));
+    EXPECT_EQ(
+        ChildNames(profiler.GetRoot()),
+        (std::vector<std::string>{"flip", "GuiManagerAdvance", "InputManagerAdvance", "Render", "sleep"}));
 }
 
 TEST(Profiler, FlushesDrawingOnlyWhileRenderingWithTheFlagSet)

@@ -66,7 +66,7 @@ TEST(TextReader, SplitsLinesIntoTokens)
         {"say \\\"hi there\\\"\n", nullptr, {"say", "\\\"hi", "there\\\""}},
         {"\"never closed, at all\n", nullptr, {"\"never closed, at all"}},
         {"a \"b # c\" d\n", nullptr, {"a", "\"b "}},  // "#" ends the line even inside quotes
-        {"1f2e3\n", "0123456789abcdefXYZ", {"f"}},  // only 15 separators are taken
+        {"1f2e3\n", "0123456789abcdefXYZ", {"f"}},    // only 15 separators are taken
     };
     TempDir dir;
     for (const TokenCase& c : cases)

@@ -109,8 +109,8 @@ TEST_F(BitmapTest, Decodes24BitRowsBottomUpWithPadding)
     ASSERT_TRUE(Load(MakeBmp(shape, colour), &bitmap, &reason)) << reason;
     EXPECT_EQ(bitmap.Width(), 16);
     EXPECT_EQ(bitmap.Height(), 3);
-    EXPECT_EQ(bitmap.At(5, 2), Colour(0, 50, 7, 255));    // bottom row = file row 0
-    EXPECT_EQ(bitmap.At(15, 0), Colour(160, 150, 7, 255)); // top row = file row 2
+    EXPECT_EQ(bitmap.At(5, 2), Colour(0, 50, 7, 255));      // bottom row = file row 0
+    EXPECT_EQ(bitmap.At(15, 0), Colour(160, 150, 7, 255));  // top row = file row 2
 }
 
 TEST_F(BitmapTest, DecodesPaletteImagesOfFourAndEightBits)
@@ -123,8 +123,9 @@ TEST_F(BitmapTest, DecodesPaletteImagesOfFourAndEightBits)
         shape.paletteEntries = 4;
         Bitmap bitmap;
         const char* reason = "";
-        ASSERT_TRUE(Load(MakeBmp(shape, [](int x, int) { return static_cast<uint32_t>(x % 4); }, palette), &bitmap,
-                         &reason))
+        ASSERT_TRUE(Load(MakeBmp(
+                             shape, [](int x, int) { return static_cast<uint32_t>(x % 4); }, palette),
+                         &bitmap, &reason))
             << bits << ": " << reason;
         EXPECT_EQ(bitmap.At(1, 0), Colour(255, 0, 0, 255)) << bits;
         EXPECT_EQ(bitmap.At(2, 0), Colour(0, 255, 0, 255)) << bits;
@@ -141,8 +142,9 @@ TEST_F(BitmapTest, DecodesTheOldHeaderAndTopDownRows)
     old.paletteEntries = 2;
     Bitmap bitmap;
     const char* reason = "";
-    ASSERT_TRUE(Load(MakeBmp(old, [](int x, int) { return static_cast<uint32_t>(x & 1); }, {0x102030, 0x405060}),
-                     &bitmap, &reason))
+    ASSERT_TRUE(
+        Load(MakeBmp(old, [](int x, int) { return static_cast<uint32_t>(x & 1); }, {0x102030, 0x405060}),
+             &bitmap, &reason))
         << reason;
     EXPECT_EQ(bitmap.At(1, 0), Colour(0x40, 0x50, 0x60, 255));
 
@@ -208,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"ThirtyTwoBits", WithSpec(BmpShape{16, 2, 32, 0, 0, false})},
                     BadCase{"OneBit", WithSpec(BmpShape{16, 2, 1, 0, 2, false})},
                     BadCase{"Compressed", WithSpec(BmpShape{16, 2, 8, 1, 1, false})},
-                    BadCase{"IndexBeyondPalette",
-                            MakeBmp(BmpShape{16, 1, 8, 0, 1, false}, [](int x, int) { return uint32_t(x); }, {0})},
+                    BadCase{"IndexBeyondPalette", MakeBmp(BmpShape{16, 1, 8, 0, 1, false},
+                                                          [](int x, int) { return uint32_t(x); }, {0})},
                     BadCase{"UnknownHeaderSize", Good24().replace(14, 4, std::string("\x05\0\0\0", 4))},
                     BadCase{"OffsetBeyondFile", Good24().replace(10, 4, std::string("\xff\xff\0\0", 4))}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });

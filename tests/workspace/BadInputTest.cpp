@@ -32,22 +32,28 @@ TEST_P(BadInputTest, RefusedWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     testing::Values(
-        BadCase{"Directory", [](const TempDir& dir) {
+        BadCase{"Directory",
+                [](const TempDir& dir) {
                     std::filesystem::create_directories(dir.File("folder"));
                     return dir.File("folder");
-                }, "It is a directory"},
+                },
+                "It is a directory"},
         BadCase{"Device", [](const TempDir&) { return std::string("/dev/zero"); }, "not a plain file"},
-        BadCase{"Pipe", [](const TempDir& dir) {
+        BadCase{"Pipe",
+                [](const TempDir& dir) {
                     mkfifo(dir.File("pipe").c_str(), 0600);
                     return dir.File("pipe");
-                }, "not a plain file"},
+                },
+                "not a plain file"},
         BadCase{"Missing", [](const TempDir& dir) { return dir.File("nothing.txt"); }, "does not exist"},
         // A sparse 2 GB file: no disk space used, and it must not be read.
-        BadCase{"TwoGigabytes", [](const TempDir& dir) {
+        BadCase{"TwoGigabytes",
+                [](const TempDir& dir) {
                     WriteFile(dir.File("huge.bin"), "");
                     std::filesystem::resize_file(dir.File("huge.bin"), 2LL << 30);
                     return dir.File("huge.bin");
-                }, "The file is too large (2048 MB)"}),
+                },
+                "The file is too large (2048 MB)"}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST_F(WorkspaceTest, UnreadableFileIsRefused)

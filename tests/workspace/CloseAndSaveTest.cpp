@@ -112,7 +112,8 @@ TEST_F(WorkspaceTest, SaveAsRefusalsAndFailures)
     m_dvm->OpenAndActivate(a.c_str());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m_dvm->SaveAs(0, a.c_str()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("A file with that name is already open."), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("A file with that name is already open."),
+              std::string::npos);
 
     SetAnswers("cancel");
     EXPECT_FALSE(m_dvm->SaveAs(0, existing.c_str()));

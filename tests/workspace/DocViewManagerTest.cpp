@@ -46,9 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OrderCase{"ByName", {"c.txt", "A.txt", "b.txt"}, {"A.txt", "b.txt", "c.txt"}},
         OrderCase{"ByDirectoryFirst", {"b/x.txt", "a/z.txt", "a/y.txt"}, {"a/y.txt", "a/z.txt", "b/x.txt"}},
-        OrderCase{"DirectoryCaseIgnored", {"Zed/a.txt", "alpha/b.txt", "Beta/c.txt"},
+        OrderCase{"DirectoryCaseIgnored",
+                  {"Zed/a.txt", "alpha/b.txt", "Beta/c.txt"},
                   {"alpha/b.txt", "Beta/c.txt", "Zed/a.txt"}},
-        OrderCase{"UntitledFirstInCreationOrder", {"m.txt", "", "a.txt", ""},
+        OrderCase{"UntitledFirstInCreationOrder",
+                  {"m.txt", "", "a.txt", ""},
                   {"*** Untitled ***/001", "*** Untitled ***/002", "a.txt", "m.txt"}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
@@ -93,7 +95,8 @@ TEST_F(WorkspaceTest, ReopeningReloadsOnlyAChangedDocument)
     SetAnswers("no");
     Modify(index);
     m_dvm->Open(path.c_str());
-    EXPECT_FALSE(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->IsModified()) << "unsaved changes: reloaded";
+    EXPECT_FALSE(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->IsModified())
+        << "unsaved changes: reloaded";
     EXPECT_STREQ(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->GetLine(0), "one");
 }
 
@@ -203,8 +206,9 @@ TEST_F(WorkspaceTest, CursorCommandsWrapAndGiveTheManagerTheFocus)
 
 TEST_F(WorkspaceTest, CommandsOnAnEmptyListDoNothing)
 {
-    for (const char* command : {"NextDoc", "PrevDoc", "CursorUp", "CursorDown", "FirstDoc", "LastDoc", "Close",
-                                "Save", "ReloadDoc", "SaveWithDialog", "CloseAll", "CloseAllSelected"})
+    for (const char* command :
+         {"NextDoc", "PrevDoc", "CursorUp", "CursorDown", "FirstDoc", "LastDoc", "Close", "Save", "ReloadDoc",
+          "SaveWithDialog", "CloseAll", "CloseAllSelected"})
         Do(command);
     EXPECT_EQ(m_dvm->GetDocCount(), 0);
     char* result = Command("NoSuchCommand");

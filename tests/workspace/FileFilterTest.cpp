@@ -28,13 +28,11 @@ TEST_P(FileFilterCases, NamePassesOnlyWhenAFilterMatchesAllOfIt)
 INSTANTIATE_TEST_SUITE_P(
     Names, FileFilterCases,
     testing::Values(FilterCase{"*.c; *.H", "main.c", true}, FilterCase{"*.c; *.H", "defs.h", true},
-                    FilterCase{"*.c; *.H", "main.cpp", false},
-                    FilterCase{"*.c; *.H", "c", false},
+                    FilterCase{"*.c; *.H", "main.cpp", false}, FilterCase{"*.c; *.H", "c", false},
                     FilterCase{"*.txt", "notes.txt", true}, FilterCase{"*.txt", "NOTES.TXT", true},
-                    FilterCase{"*.txt", "notes.txt.bak", false},
-                    FilterCase{"*.txt", "a.txtx", false},
-                    FilterCase{"*.txt", "notesXtxt", false},
-                    FilterCase{"*", "anything.at.all", true}, FilterCase{"", "Makefile", true},
+                    FilterCase{"*.txt", "notes.txt.bak", false}, FilterCase{"*.txt", "a.txtx", false},
+                    FilterCase{"*.txt", "notesXtxt", false}, FilterCase{"*", "anything.at.all", true},
+                    FilterCase{"", "Makefile", true},
                     // Runs of separators count as one.
                     FilterCase{" ,;:*.py,,  *.md", "README.md", true},
                     FilterCase{"*.py:*.md", "setup.py", true},

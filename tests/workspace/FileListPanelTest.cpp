@@ -88,8 +88,8 @@ TEST_F(FileListPanelTest, RowsGroupDocumentsUnderTheirFolders)
     m_dvm->NewUntitled();
     OpenAll({"b/x.txt", "a/z.txt", "a/y.txt"});
     m_dvm->NewUntitled();
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"folder *** Untitled ***", "001", "002", "folder a", "y.txt",
-                                                    "z.txt", "folder b", "x.txt"}));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"folder *** Untitled ***", "001", "002", "folder a",
+                                                    "y.txt", "z.txt", "folder b", "x.txt"}));
     int height = m_dvm->RowHeight();
     for (int i = 0; i < m_dvm->m_rows.Size(); ++i)
         EXPECT_EQ(m_dvm->m_rows.GetData(i)->m_y, i * height);
@@ -104,14 +104,13 @@ TEST(PathLabelTest, ShortensLeadingComponentsNeverTheLast)
         const char* expected;
     };
     // Ten pixels a byte: "/aaaa/bbbb/cccc" is 150 wide.
-    for (const Case& c : {Case{"/aaaa/bbbb/cccc", 150, "/aaaa/bbbb/cccc"},
-                          Case{"/aaaa/bbbb/cccc", 120, "/aaaa/b/cccc"},
-                          Case{"/aaaa/bbbb/cccc", 10, "/aaaa/b/cccc"},
-                          Case{"/home/u/Projects/Editor/source/gui", 200, "/home/u/P/E/s/gui"},
-                          Case{"/home/u/Projects/Editor/source/gui", 250, "/home/u/P/E/source/gui"},
-                          Case{"/onlyone", 10, "/onlyone"},
-                          Case{"/\xc3\xa9t\xc3\xa9/ab/cd", 80, "/\xc3\xa9t\xc3\xa9/a/cd"},
-                          Case{"/x/\xc3\xa9t\xc3\xa9/longlastpart", 10, "/x/\xc3\xa9/longlastpart"}}) {
+    for (const Case& c :
+         {Case{"/aaaa/bbbb/cccc", 150, "/aaaa/bbbb/cccc"}, Case{"/aaaa/bbbb/cccc", 120, "/aaaa/b/cccc"},
+          Case{"/aaaa/bbbb/cccc", 10, "/aaaa/b/cccc"},
+          Case{"/home/u/Projects/Editor/source/gui", 200, "/home/u/P/E/s/gui"},
+          Case{"/home/u/Projects/Editor/source/gui", 250, "/home/u/P/E/source/gui"},
+          Case{"/onlyone", 10, "/onlyone"}, Case{"/\xc3\xa9t\xc3\xa9/ab/cd", 80, "/\xc3\xa9t\xc3\xa9/a/cd"},
+          Case{"/x/\xc3\xa9t\xc3\xa9/longlastpart", 10, "/x/\xc3\xa9/longlastpart"}}) {
         char* label = ShortenPathLabel(c.text, c.width, CharacterWidth);
         EXPECT_STREQ(label, c.expected) << c.text << " in " << c.width;
         free(label);
@@ -245,7 +244,8 @@ TEST_F(FileListPanelTest, ScrollBarAppearsWithALongListAndTheWheelScrolls)
         m_dvm->Open(MakeFile("f" + std::to_string(100 + i) + ".txt").c_str());
     m_dvm->Activate(0);
     Frame();
-    EXPECT_TRUE(m_dvm->m_scrollBar->IsHidden() == (m_dvm->m_rows.Size() * m_dvm->RowHeight() <= m_dvm->m_height));
+    EXPECT_TRUE(m_dvm->m_scrollBar->IsHidden() ==
+                (m_dvm->m_rows.Size() * m_dvm->RowHeight() <= m_dvm->m_height));
     ASSERT_FALSE(m_dvm->m_scrollBar->IsHidden());
     m_gui->m_focus = m_dvm;
     Send(WindowMessageType::MouseMove, 0, RowX(), RowY(1));

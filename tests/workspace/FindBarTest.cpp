@@ -83,7 +83,8 @@ protected:
         int x1, y1, x2, y2;
         if (!document->GetSelection(&x1, &y1, &x2, &y2))
             return "none";
-        return std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," + std::to_string(y2);
+        return std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
+               std::to_string(y2);
     }
 
     static std::string Status() { return g_statusBar->GetMessage(); }
@@ -110,8 +111,8 @@ TEST_P(CompilePatternTest, MatchesAsTheOptionsSay)
     Set(c.find, nullptr, c.options);
     ASSERT_TRUE(m_bar->CompilePattern());
     pcre2_match_data* data = pcre2_match_data_create(4, nullptr);
-    int result = pcre2_match(m_bar->m_regex, reinterpret_cast<PCRE2_SPTR>(c.subject), PCRE2_ZERO_TERMINATED, 0, 0,
-                             data, nullptr);
+    int result = pcre2_match(m_bar->m_regex, reinterpret_cast<PCRE2_SPTR>(c.subject), PCRE2_ZERO_TERMINATED,
+                             0, 0, data, nullptr);
     pcre2_match_data_free(data);
     EXPECT_EQ(result > 0, c.matches) << c.find << " in " << c.subject;
 }
@@ -250,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceAllCase{"SwapGroups", "a=b, cc=dd", "(\\w+)=(\\w+)", "\\2=\\1", true, "b=a, dd=cc",
                        "2 replacements made"},
         ReplaceAllCase{"WholeMatch", "abc", "b", "[\\0]", false, "a[b]c", "1 replacements made"},
-        ReplaceAllCase{"BackslashWithoutDigitStays", "ab", "b", "\\n\\", false, "a\\n\\", "1 replacements made"},
+        ReplaceAllCase{"BackslashWithoutDigitStays", "ab", "b", "\\n\\", false, "a\\n\\",
+                       "1 replacements made"},
         ReplaceAllCase{"UnsetGroupIsEmpty", "ac", "a(b)?c", "<\\1>", true, "<>", "1 replacements made"},
         ReplaceAllCase{"EmptyMatchesEnd", "abc", "x*", "-", true, "-a-b-c-", "4 replacements made"},
         ReplaceAllCase{"EmptyMatchesAfterLongOnes", "abc", "b*", "-", true, "-a--c-", "4 replacements made"},
@@ -259,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceAllCase{"LineStarts", "a\nb", "^", "> ", true, "> a\n> b", "2 replacements made"},
         ReplaceAllCase{"LineEnds", "a\nb", "$", ";", true, "a;\nb;", "2 replacements made"},
         ReplaceAllCase{"EmptyReplacementOfEmptyMatch", "ab\n", "x*", "", true, "ab\n", "4 replacements made"},
-        ReplaceAllCase{"Utf8TextCaseless", "\xc3\xa9t\xc3\xa9 \xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", "summer",
-                       false, "summer summer", "2 replacements made"}),
+        ReplaceAllCase{"Utf8TextCaseless", "\xc3\xa9t\xc3\xa9 \xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9",
+                       "summer", false, "summer summer", "2 replacements made"}),
     [](const testing::TestParamInfo<ReplaceAllCase>& info) { return info.param.name; });
 
 TEST_F(FindBarTest, BackReferenceBeyondTheGroupsIsReportedAndInsertsNothing)
@@ -427,7 +429,8 @@ TEST_F(FindBarTest, LayoutPlacesBoxesBeforeTheTogglesAndButtonsBelow)
     EXPECT_EQ(m_bar->m_findBox->m_left, 70);
     EXPECT_EQ(m_bar->m_findBox->m_width, l - 70 - 25);
     EXPECT_EQ(m_bar->m_replaceBox->m_top, 20 + 3 + 22);
-    EXPECT_EQ(m_bar->m_regExp->m_left + m_bar->m_regExp->m_width, 10 + 800 - m_bar->m_closeButton->m_width - 9);
+    EXPECT_EQ(m_bar->m_regExp->m_left + m_bar->m_regExp->m_width,
+              10 + 800 - m_bar->m_closeButton->m_width - 9);
     int s = (10 + 800 - l - 215) / 2 + 70;
     EXPECT_EQ(m_bar->m_findNextButton->m_left, l);
     EXPECT_EQ(m_bar->m_replaceAllButton->m_left, l + 2 * s);

@@ -19,9 +19,10 @@ using Hits = std::set<std::pair<std::string, int>>;
 // tree, symbolic links to files included, directories reached through links not.
 Hits GrepHits(const std::string& pattern, bool caseless)
 {
-    std::string command = std::string("find ") + kTree +
-                          " -iname '*.py' \\( -type f -o -type l \\) -print0 | LC_ALL=C xargs -0 grep -nEa --null -H " +
-                          (caseless ? "-i " : "") + "-e '" + pattern + "'";
+    std::string command =
+        std::string("find ") + kTree +
+        " -iname '*.py' \\( -type f -o -type l \\) -print0 | LC_ALL=C xargs -0 grep -nEa --null -H " +
+        (caseless ? "-i " : "") + "-e '" + pattern + "'";
     Hits hits;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -25,8 +25,8 @@ protected:
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        pcre2_code* regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern),
-                                          PCRE2_ZERO_TERMINATED, 0, &error, &offset, nullptr);
+        pcre2_code* regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, 0,
+                                          &error, &offset, nullptr);
         ASSERT_TRUE(m_search.Start(m_files.Path().c_str(), "*.txt", regex, replacement));
         pcre2_code_free(regex);
         while (m_search.Advance()) {

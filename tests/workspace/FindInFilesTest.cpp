@@ -14,7 +14,8 @@ namespace {
 int FileCount(const std::string& directory)
 {
     int count = 0;
-    for (auto it = fs::recursive_directory_iterator(directory); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(directory); it != fs::recursive_directory_iterator();
+         ++it)
         count += it->is_regular_file() ? 1 : 0;
     return count;
 }
@@ -250,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"x*", "-", "axb\n", "-a--b-\n"}, ReplaceCase{"", "-", "ab\n", "-a-b-\n"},
         ReplaceCase{"\\b", "|", "ab cd\n", "|ab| |cd|\n"},
         // Moving on after an empty match never splits a UTF-8 sequence.
-        ReplaceCase{"z*", ".", "\xc3\xa9\n", ".\xc3\xa9.\n"},
-        ReplaceCase{"a", "aa", "aaa\n", "aaaaaa\n"}));
+        ReplaceCase{"z*", ".", "\xc3\xa9\n", ".\xc3\xa9.\n"}, ReplaceCase{"a", "aa", "aaa\n", "aaaaaa\n"}));
 
 }

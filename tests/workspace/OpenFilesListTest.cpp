@@ -28,8 +28,8 @@ TEST_P(EscapeTest, EveryPathReadsBackAsItself)
 INSTANTIATE_TEST_SUITE_P(Paths, EscapeTest,
                          testing::Values("/plain/path.txt", "/with space/a b.txt", "/comma,dir/x,y.txt",
                                          "/hash#dir/#x.txt", "/quote\"d/\"q\".txt", "/percent%41/100%.txt",
-                                         "/back\\slash/\\#.txt", "/new\nline.txt", "/caf\xc3\xa9/\xe6\x97\xa5.txt",
-                                         "/trailing space /x "));
+                                         "/back\\slash/\\#.txt", "/new\nline.txt",
+                                         "/caf\xc3\xa9/\xe6\x97\xa5.txt", "/trailing space /x "));
 
 TEST(UnescapeTest, HandWrittenQuotesAndStrayPercentSigns)
 {
@@ -66,7 +66,8 @@ TEST_F(WorkspaceTest, ProjectFileRoundTripWithAwkwardPaths)
     std::sort(sortedPaths.begin(), sortedPaths.end());
     EXPECT_EQ(reopened, sortedPaths) << "untitled documents are not listed";
     for (size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(m_dvm->GetDocument(m_dvm->FindByPath(paths[i].c_str()))->m_cursorY, static_cast<int>(10 + i));
+        EXPECT_EQ(m_dvm->GetDocument(m_dvm->FindByPath(paths[i].c_str()))->m_cursorY,
+                  static_cast<int>(10 + i));
     EXPECT_EQ(CurrentPath(), current) << "the most recent document is current again";
     // The recency order of the last run is restored.
     EXPECT_EQ(std::string(m_dvm->GetDocument(m_dvm->NthMostRecent(1))->GetPath()), paths[4]);
@@ -89,8 +90,9 @@ TEST_F(WorkspaceTest, StaleAndDamagedProjectFilesLoadWhatTheyCan)
     std::string other = MakeFile("other.txt", "1\n2\n");
     mkdir(m_files.File("a directory").c_str(), 0755);
     std::string text = m_files.File("missing.txt") + ", 3\n" + "\n" + ",,,\n" + "\"unterminated, 2\n" +
-                       m_files.File("a directory") + ", 1\n" + "/dev/null, 0\n" + std::string("\x01\xff\xfe garbage\n") +
-                       good + ", 2\n" + other + "\n" + good + ", -5\n";
+                       m_files.File("a directory") + ", 1\n" + "/dev/null, 0\n" +
+                       std::string("\x01\xff\xfe garbage\n") + good + ", 2\n" + other + "\n" + good +
+                       ", -5\n";
     WriteFile(m_home.File("opened_files.prj"), text);
     SetAnswers("");
     testing::internal::CaptureStderr();

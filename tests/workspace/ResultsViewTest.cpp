@@ -38,7 +38,10 @@ protected:
         return text;
     }
 
-    std::string Cursor() { return std::to_string(m_view->m_cursorX) + "," + std::to_string(m_view->m_cursorLine); }
+    std::string Cursor()
+    {
+        return std::to_string(m_view->m_cursorX) + "," + std::to_string(m_view->m_cursorLine);
+    }
 
     ResultsView* m_view = nullptr;
 };
@@ -81,12 +84,12 @@ TEST_P(AppendLineTest, BlankRunsBecomeOneSpaceAndLineEndsGo)
     EXPECT_STREQ(m_view->LineText(1), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AppendLineTest,
-                         testing::Values(AppendCase{"TabsAndSpaces", "a\tb   c\r\n", "a b c"},
-                                         AppendCase{"LeadingBlanks", " \t 12: x", " 12: x"},
-                                         AppendCase{"OnlyLineEnd", "\n", ""},
-                                         AppendCase{"Utf8Kept", "caf\xc3\xa9\t\xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"}),
-                         [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppendLineTest,
+    testing::Values(AppendCase{"TabsAndSpaces", "a\tb   c\r\n", "a b c"},
+                    AppendCase{"LeadingBlanks", " \t 12: x", " 12: x"}, AppendCase{"OnlyLineEnd", "\n", ""},
+                    AppendCase{"Utf8Kept", "caf\xc3\xa9\t\xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"}),
+    [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
 TEST_F(ResultsViewTest, ConsecutiveLinesOfOneFileShareOnePath)
 {
@@ -101,8 +104,8 @@ TEST_F(ResultsViewTest, ConsecutiveLinesOfOneFileShareOnePath)
         int index;
         const char* path;
         int line;
-    } expected[] = {{1, nullptr, -1}, {2, "/p/a.c", 0}, {3, "/p/a.c", 6}, {4, "/p/b.c", 1}, {5, "/p/a.c", 8},
-                    {6, "/p/a.c", 0}};
+    } expected[] = {{1, nullptr, -1}, {2, "/p/a.c", 0}, {3, "/p/a.c", 6},
+                    {4, "/p/b.c", 1}, {5, "/p/a.c", 8}, {6, "/p/a.c", 0}};
     for (auto& e : expected) {
         const char* path = m_view->LinePath(e.index);
         EXPECT_EQ(path ? std::string(path) : "", e.path ? e.path : "") << e.index;

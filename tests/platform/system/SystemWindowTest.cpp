@@ -54,14 +54,30 @@ std::string Describe(const std::vector<WindowMessage>& messages)
     std::string text;
     for (const WindowMessage& m : messages) {
         switch (m.type) {
-        case WindowMessageType::KeyDown: text += "down"; break;
-        case WindowMessageType::KeyUp: text += "up"; break;
-        case WindowMessageType::SysKeyDown: text += "sysdown"; break;
-        case WindowMessageType::SysKeyUp: text += "sysup"; break;
-        case WindowMessageType::Char: text += "char"; break;
-        case WindowMessageType::SysChar: text += "syschar"; break;
-        case WindowMessageType::MouseWheel: text += "wheel"; break;
-        default: text += "other"; break;
+        case WindowMessageType::KeyDown:
+            text += "down";
+            break;
+        case WindowMessageType::KeyUp:
+            text += "up";
+            break;
+        case WindowMessageType::SysKeyDown:
+            text += "sysdown";
+            break;
+        case WindowMessageType::SysKeyUp:
+            text += "sysup";
+            break;
+        case WindowMessageType::Char:
+            text += "char";
+            break;
+        case WindowMessageType::SysChar:
+            text += "syschar";
+            break;
+        case WindowMessageType::MouseWheel:
+            text += "wheel";
+            break;
+        default:
+            text += "other";
+            break;
         }
         text += ":" + std::to_string(m.code) + " ";
     }
@@ -87,20 +103,21 @@ TEST_P(KeyTranslationTest, GivesVirtualKeysAndControlCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTranslationTest,
-    testing::Values(KeyCase{"Letter", SDLK_a, KMOD_NONE, SDL_SCANCODE_A, "down:65 up:65 "},
-                    KeyCase{"Digit", SDLK_7, KMOD_NONE, SDL_SCANCODE_7, "down:55 up:55 "},
-                    KeyCase{"Backspace", SDLK_BACKSPACE, KMOD_NONE, SDL_SCANCODE_BACKSPACE, "down:8 char:8 up:8 "},
-                    KeyCase{"Tab", SDLK_TAB, KMOD_NONE, SDL_SCANCODE_TAB, "down:9 char:9 up:9 "},
-                    KeyCase{"Enter", SDLK_RETURN, KMOD_NONE, SDL_SCANCODE_RETURN, "down:13 char:13 up:13 "},
-                    KeyCase{"KeypadEnter", SDLK_KP_ENTER, KMOD_NONE, SDL_SCANCODE_KP_ENTER, "down:13 char:13 up:13 "},
-                    KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, SDL_SCANCODE_ESCAPE, "down:27 char:27 up:27 "},
-                    KeyCase{"F10IsASystemKey", SDLK_F10, KMOD_NONE, SDL_SCANCODE_F10, "sysdown:121 sysup:121 "},
-                    KeyCase{"AltMakesSystemKeys", SDLK_x, KMOD_LALT, SDL_SCANCODE_X, "sysdown:88 sysup:88 "},
-                    KeyCase{"Semicolon", SDLK_SEMICOLON, KMOD_NONE, SDL_SCANCODE_SEMICOLON, "down:186 up:186 "},
-                    KeyCase{"OtherLayoutByPosition", 0xFC, KMOD_NONE, SDL_SCANCODE_LEFTBRACKET, "down:219 up:219 "},
-                    KeyCase{"Keypad3", SDLK_KP_3, KMOD_NONE, SDL_SCANCODE_KP_3, "down:99 up:99 "},
-                    KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, SDL_SCANCODE_DELETE, "down:46 up:46 "},
-                    KeyCase{"UnknownKeyIsDropped", SDLK_AUDIOPLAY, KMOD_NONE, SDL_SCANCODE_AUDIOPLAY, ""}),
+    testing::Values(
+        KeyCase{"Letter", SDLK_a, KMOD_NONE, SDL_SCANCODE_A, "down:65 up:65 "},
+        KeyCase{"Digit", SDLK_7, KMOD_NONE, SDL_SCANCODE_7, "down:55 up:55 "},
+        KeyCase{"Backspace", SDLK_BACKSPACE, KMOD_NONE, SDL_SCANCODE_BACKSPACE, "down:8 char:8 up:8 "},
+        KeyCase{"Tab", SDLK_TAB, KMOD_NONE, SDL_SCANCODE_TAB, "down:9 char:9 up:9 "},
+        KeyCase{"Enter", SDLK_RETURN, KMOD_NONE, SDL_SCANCODE_RETURN, "down:13 char:13 up:13 "},
+        KeyCase{"KeypadEnter", SDLK_KP_ENTER, KMOD_NONE, SDL_SCANCODE_KP_ENTER, "down:13 char:13 up:13 "},
+        KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, SDL_SCANCODE_ESCAPE, "down:27 char:27 up:27 "},
+        KeyCase{"F10IsASystemKey", SDLK_F10, KMOD_NONE, SDL_SCANCODE_F10, "sysdown:121 sysup:121 "},
+        KeyCase{"AltMakesSystemKeys", SDLK_x, KMOD_LALT, SDL_SCANCODE_X, "sysdown:88 sysup:88 "},
+        KeyCase{"Semicolon", SDLK_SEMICOLON, KMOD_NONE, SDL_SCANCODE_SEMICOLON, "down:186 up:186 "},
+        KeyCase{"OtherLayoutByPosition", 0xFC, KMOD_NONE, SDL_SCANCODE_LEFTBRACKET, "down:219 up:219 "},
+        KeyCase{"Keypad3", SDLK_KP_3, KMOD_NONE, SDL_SCANCODE_KP_3, "down:99 up:99 "},
+        KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, SDL_SCANCODE_DELETE, "down:46 up:46 "},
+        KeyCase{"UnknownKeyIsDropped", SDLK_AUDIOPLAY, KMOD_NONE, SDL_SCANCODE_AUDIOPLAY, ""}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST_F(SystemWindowTest, AutoRepeatRepeatsTheKeyDownAndItsCharacter)
