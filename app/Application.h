@@ -1,5 +1,6 @@
 #pragma once
 // The application's main function: creates the long-lived objects in order, runs
-// the loop and saves the user's state. `path` is the command-line file or null.
+// the loop and saves the user's state; opens the files of the command line.
 // Answers the process exit code.
-int ApplicationMain(const char* path);
+struct CommandLineArguments;
+int ApplicationMain(const CommandLineArguments& arguments);

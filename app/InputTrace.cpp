@@ -1,6 +1,7 @@
 #include "app/InputTrace.h"
 
 #include "platform/InputManager.h"
+#include "platform/WindowManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,14 @@ void TraceFrameInput()
             line += std::string(" click:") + buttons[button];
     if (input->m_doubleClick)
         line += " double-click";
+    // The client size, once per change, so that a case knows a resize arrived.
+    static int tracedWidth = 0, tracedHeight = 0;
+    if (g_windowManager &&
+        (g_windowManager->m_width != tracedWidth || g_windowManager->m_height != tracedHeight)) {
+        tracedWidth = g_windowManager->m_width;
+        tracedHeight = g_windowManager->m_height;
+        line += " size:" + std::to_string(tracedWidth) + "x" + std::to_string(tracedHeight);
+    }
     if (!line.empty())
         fprintf(stderr, "input:%s\n", line.c_str());
 }

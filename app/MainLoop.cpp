@@ -7,7 +7,10 @@
 #include "platform/InputManager.h"
 #include "platform/Profiler.h"
 #include "platform/WindowManager.h"
+#include "workspace/EditorServices.h"
+#include "workspace/RecoveryJournal.h"
 #include "workspace/WorkspaceSetup.h"
+#include "scripting/PythonBridge.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +102,11 @@ void MainLoop::AdvanceAt(double now)
     if (g_guiManager)
         g_guiManager->Advance();
     AdvanceDocViewManagerWhenHidden();
+    AdvanceRecoveryJournal(now);
+    AdvancePrintStatus();
     m_exiting = m_exitRequested || (g_guiManager && g_guiManager->IsExiting());
-    // Debugger: polls its script functions once a second (not built yet).
+    // The commands that scripts run, then the debugger bridge's once-a-second poll.
+    AdvanceScripting();
     GetProfiler().Advance();
 }
 

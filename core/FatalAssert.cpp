@@ -11,6 +11,7 @@ std::atomic<bool> g_fatalReported{false};
 std::atomic<int> g_fatalFailures{0};
 std::atomic<MessageBoxHandler> g_showMessageBox{nullptr};
 std::atomic<DebugOutputHandler> g_debugOutput{nullptr};
+std::atomic<FatalQuitHook> g_fatalQuitHook{nullptr};
 
 MessageResult EscapeAnswer(MessageKind kind)
 {
@@ -25,13 +26,13 @@ MessageResult EscapeAnswer(MessageKind kind)
 }
 }
 
-void FatalAssert(bool condition, const char* format, ...)
+bool FatalAssert(bool condition, const char* format, ...)
 {
     if (condition)
-        return;
+        return true;
     ++g_fatalFailures;
     if (g_fatalReported)
-        return;
+        return false;
 
     char text[1024];
     va_list args;
@@ -42,9 +43,18 @@ void FatalAssert(bool condition, const char* format, ...)
     size_t used = strlen(text);
     snprintf(text + used, sizeof(text) - used, "%s", question);
 
-    if (ShowMessageBox("Serious Error", text, MessageYesNo) == ResultYes)
+    if (ShowMessageBox("Serious Error", text, MessageYesNo) == ResultYes) {
+        if (FatalQuitHook hook = g_fatalQuitHook.exchange(nullptr))
+            hook();
         std::_Exit(-1);
+    }
     g_fatalReported = true;
+    return false;
+}
+
+void SetFatalQuitHook(FatalQuitHook hook)
+{
+    g_fatalQuitHook = hook;
 }
 
 bool FatalAssertReported()

@@ -21,7 +21,14 @@ enum MessageResult {
 
 // Reports a serious error when the condition is false and offers to quit.
 // After the user declines once, later failures of the run pass silently.
-void FatalAssert(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Answers the condition, so that a caller tests it once:
+// if (!FatalAssert(p != nullptr, "...")) return;
+bool FatalAssert(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Called when the user chooses to quit after a serious error, just before the
+// process ends (the crash journal writes unsaved documents). Null: none.
+using FatalQuitHook = void (*)();
+void SetFatalQuitHook(FatalQuitHook hook);
 
 // True once a failure has been reported during this run (for tests).
 bool FatalAssertReported();

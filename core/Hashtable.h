@@ -1,6 +1,6 @@
 #pragma once
 // A string-keyed table with open addressing and linear probing. Keys are
-// compared ignoring letter case and hashed case-blind to 16 bits. The table
+// compared ignoring letter case and hashed case-blind with a mixing hash. The table
 // doubles before it would become more than half full, so probe sequences stay
 // short and always reach an empty slot. Single entries are never removed.
 #include "core/FatalAssert.h"
@@ -69,17 +69,23 @@ public:
         Empty();
     }
 
-    // 16-bit hash that ignores the letter-case bit: the characters taken in pairs
-    // add their difference, an odd last character adds itself.
+    // 32-bit hash that ignores the letter-case bit: FNV-1a over the bytes, then a
+    // final avalanche so that the low bits, which pick the slot, depend on every
+    // character and on their order. Similar keys ("Key1", "Key2", "yeK1") land far
+    // apart, so probe sequences stay short however many keys there are.
     static unsigned HashKey(const char* key)
     {
-        const unsigned char* c = reinterpret_cast<const unsigned char*>(key);
-        uint32_t hash = 0;
-        for (; c[0] && c[1]; c += 2)
-            hash = hash + (c[0] & 0xDF) - (c[1] & 0xDF) - 1;
-        if (c[0])
-            hash += c[0] & 0xDF;
-        return hash & 0xFFFF;
+        uint32_t hash = 2166136261u;
+        for (const unsigned char* c = reinterpret_cast<const unsigned char*>(key); *c; ++c) {
+            hash ^= *c & 0xDFu;
+            hash *= 16777619u;
+        }
+        hash ^= hash >> 16;
+        hash *= 0x85EBCA6Bu;
+        hash ^= hash >> 13;
+        hash *= 0xC2B2AE35u;
+        hash ^= hash >> 16;
+        return hash;
     }
 
 protected:

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 template <typename T>
 class LinkedList {
@@ -159,6 +160,18 @@ public:
             RemoveData(0);
             DestroyItem(item);
         }
+    }
+
+    // Exchanges the contents of the two lists in constant time; a list can be
+    // taken over whole under a lock and walked after the lock is released.
+    void SwapWith(LinkedList& other)
+    {
+        std::swap(m_first, other.m_first);
+        std::swap(m_last, other.m_last);
+        std::swap(m_cached, other.m_cached);
+        std::swap(m_cachedIndex, other.m_cachedIndex);
+        std::swap(m_numItems, other.m_numItems);
+        std::swap(m_lastWalkSteps, other.m_lastWalkSteps);
     }
 
     // Read-only views for tests and diagnostics.

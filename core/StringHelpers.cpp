@@ -15,12 +15,23 @@ char* NewStr(const char* text)
 char* NewStrN(const char* text, int length)
 {
     char* copy = static_cast<char*>(malloc(length + 1));
-    FatalAssert(copy != nullptr, "Ran out of memory trying to duplicate a string");
-    if (!copy)
+    if (!FatalAssert(copy != nullptr, "Ran out of memory trying to duplicate a string"))
         return nullptr;
     memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
+}
+
+char* NewStrJoin(const char* first, const char* second, const char* third)
+{
+    size_t lengths[] = {strlen(first), strlen(second), strlen(third)};
+    char* joined = static_cast<char*>(malloc(lengths[0] + lengths[1] + lengths[2] + 1));
+    if (!FatalAssert(joined != nullptr, "Ran out of memory trying to duplicate a string"))
+        return nullptr;
+    memcpy(joined, first, lengths[0]);
+    memcpy(joined + lengths[0], second, lengths[1]);
+    memcpy(joined + lengths[0] + lengths[1], third, lengths[2] + 1);
+    return joined;
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix)
@@ -54,8 +65,7 @@ char* EscapeRegexChars(const char* text)
     static const char kSpecial[] = "^[]()?{$.*+|\\";
     size_t length = strlen(text);
     char* out = static_cast<char*>(malloc(2 * length + 1));
-    FatalAssert(out != nullptr, "Ran out of memory trying to duplicate a string");
-    if (!out)
+    if (!FatalAssert(out != nullptr, "Ran out of memory trying to duplicate a string"))
         return nullptr;
     char* to = out;
     for (const char* from = text; *from; ++from) {

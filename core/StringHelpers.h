@@ -5,6 +5,8 @@
 char* NewStr(const char* text);
 // NewStr of the first `length` bytes of text.
 char* NewStrN(const char* text, int length);
+// A new heap string holding the texts one after the other (the third may be left out).
+char* NewStrJoin(const char* first, const char* second, const char* third = "");
 
 bool StartsWithNoCase(const char* text, const char* prefix);
 // Whole strings equal ignoring the case of ASCII letters (the program's name comparison).

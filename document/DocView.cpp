@@ -100,6 +100,7 @@ void DocView::SetScrollMargin(float fraction)
 void DocView::SetRect(int left, int top, int width, int height)
 {
     GuiWindow::SetRect(left, top, width, height);
+    m_gutterWidth = GutterWidthFor(m_document->GetLineCount(), m_charWidth, DocViewShowLineNumbers());
     m_textWidth = m_width - m_vScrollBar->m_width - m_gutterWidth;
     EnsureExpandCapacity();
 }
@@ -130,6 +131,14 @@ char* DocView::HandleCommand(const char* sender, const char* command, const char
         int value = IntArgument(args);
         if (g_localSettings)
             g_localSettings->SetInt("DisplayTabs", value < 0 || value > 2 ? 1 : value);
+    } else if (EqualsNoCase(command, "ToggleLineNumbers")) {
+        if (g_localSettings)
+            g_localSettings->SetInt("ShowLineNumbers", DocViewShowLineNumbers() ? 0 : 1);
+        UpdateGutterWidth();
+    } else if (EqualsNoCase(command, "ZoomIn") || EqualsNoCase(command, "ZoomOut") ||
+               EqualsNoCase(command, "ZoomReset")) {
+        ZoomDocumentFont(EqualsNoCase(command, "ZoomIn") ? 1 : (EqualsNoCase(command, "ZoomOut") ? -1 : 0));
+        UpdateGutterWidth();
     } else if (EqualsNoCase(command, "DisplayTrailingSpace")) {
         if (g_localSettings)
             g_localSettings->SetInt("DisplayTrailingSpace", IntArgument(args) != 0 ? 1 : 0);
@@ -150,7 +159,7 @@ int DocView::VisibleLineCount() const
     return m_height / m_lineHeight;
 }
 
-float DocView::TextOriginX() const
+double DocView::TextOriginX() const
 {
     return m_left + m_gutterWidth - m_hScrollPos;
 }

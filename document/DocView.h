@@ -47,10 +47,11 @@ public:
     int m_lastCursorY = 0;
     bool m_columnModeByAlt = false;
     Menu* m_contextMenu;
-    float m_hScrollPos = 0.0f;
-    float m_vScrollPos = 0.0f;
-    float m_hScrollTarget = 0.0f;
-    float m_vScrollTarget = 0.0f;
+    // Pixels; double so that the far end of a long file or line stays exact.
+    double m_hScrollPos = 0.0;
+    double m_vScrollPos = 0.0;
+    double m_hScrollTarget = 0.0;
+    double m_vScrollTarget = 0.0;
     int m_maxLineWidth = 0;
     float m_scrollMargin = kMinScrollMargin;
     double m_lastLineChangeTime = 0.0;
@@ -75,6 +76,8 @@ private:
     void TrackCursor();
     void OpenContextMenuOnRequest();
     void ScrollByWheel();
+    void OfferPrimarySelection();
+    void PastePrimaryOnMiddleClick();
     void SmoothScroll();
     bool IsOverScrollBar(int x, int y) const;
     bool IsHScrollBarShown() const { return m_textWidth < m_maxLineWidth || m_hScrollTarget > 0; }
@@ -89,24 +92,32 @@ private:
     void RenderStreamSelection(int x1, int y1, int x2, int y2);
     void RenderColumnSelection(int x1, int y1, int x2, int y2);
     void RenderText();
-    int RenderLine(int line, float x, int y, bool showTabs, bool showTrailing, HighlightState* state);
-    void RenderTabMarks(const char* text, int length, int index, int column, float x, int y,
+    int RenderLine(int line, double x, int y, bool showTabs, bool showTrailing, HighlightState* state);
+    void RenderTabMarks(const char* text, int length, int index, int column, double x, int y,
                         const Colour& colour);
-    void RenderTrailingMarks(const char* text, int length, int index, int column, float x, int y,
+    void RenderTrailingMarks(const char* text, int length, int index, int column, double x, int y,
                              const Colour& colour);
     void RenderBracketMarker();
     void RenderTextCursor();
     void RenderCloseGadget();
     void RenderGutter(bool focused);
     void RenderGutterIcons();
+    void RenderLineNumbers(const Colour& fill);
+    // The gutter widens with the digits of the line count while numbers are shown.
+    void UpdateGutterWidth();
+    // Line height and character width follow the main font after a zoom.
+    void RefreshFontMetrics();
     void RenderScrollBars(bool focused);
     void DrawBracketBar(int x, int line);
 
     int FirstVisibleLine() const;
     int VisibleLineCount() const;
-    float TextOriginX() const;
+    double TextOriginX() const;
     void EnsureExpandCapacity();
 
+    // The selection last offered as PRIMARY, so it is offered once.
+    int m_offeredSelection[4] = {-1, -1, -1, -1};
+    bool m_offeredColumnMode = false;
     Texture* m_bookmarkIcon = nullptr;
     Texture* m_breakpointIcon = nullptr;
     Texture* m_arrowIcon = nullptr;
@@ -116,6 +127,15 @@ private:
 float DocViewScrollRate();
 int DocViewDisplayTabs();
 bool DocViewDisplayTrailingSpace();
+// "ShowLineNumbers", on unless set to 0.
+bool DocViewShowLineNumbers();
+// The main font's size in points: "MainFontSize" plus the zoom "FontZoom".
+int DocumentFontPoints();
+// One zoom step larger (1) or smaller (-1), or back to no zoom (0); remembered
+// in the settings and applied to the main font at once.
+void ZoomDocumentFont(int step);
+// The gutter's width in pixels for a text of `lineCount` lines.
+int GutterWidthFor(int lineCount, int charWidth, bool showNumbers);
 
 // How far this frame's wheel notches move a scrolling text view: 5 lines a
 // notch, 10 with Shift held.
@@ -123,7 +143,7 @@ float WheelScrollDistance(int lineHeight);
 // Moves both scroll positions one frame towards their targets at "ScrollRate"
 // and asks for repaints while they move. The vertical scroll counts as arrived
 // within `verticalSettle` pixels.
-void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget, float verticalSettle);
+void SmoothScrollTowards(double* vPos, double vTarget, double* hPos, double hTarget, float verticalSettle);
 
 // The texture of "data/icons/" + name, or null when there is no resource
 // manager or the file is not there (then nothing is reported and nothing drawn).

@@ -7,14 +7,59 @@
 #include "gui/GuiManager.h"
 #include "gui/IconButton.h"
 #include "gui/ToolkitDrawing.h"
+#include "gui/VScrollBar.h"
+#include "platform/ConfigFile.h"
 #include "platform/Drawing.h"
 #include "platform/FileDetails.h"
+#include "platform/Font.h"
 #include "platform/Profiler.h"
 #include "platform/ResourceManager.h"
 #include "platform/Texture.h"
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The marks take the strip on the left; the numbers stand right of it.
+const int kMarkStrip = 19;
+const int kNumberRightPad = 5;
+const int kPlainGutterWidth = 15;
+
+int DigitCount(int value)
+{
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+}  // namespace
+
+bool DocViewShowLineNumbers()
+{
+    return !g_localSettings || g_localSettings->GetInt("ShowLineNumbers", 1) != 0;
+}
+
+int GutterWidthFor(int lineCount, int charWidth, bool showNumbers)
+{
+    if (!showNumbers)
+        return kPlainGutterWidth;
+    int digits = DigitCount(lineCount);
+    if (digits < 2)
+        digits = 2;
+    return kMarkStrip + digits * charWidth + kNumberRightPad;
+}
+
+void DocView::UpdateGutterWidth()
+{
+    RefreshFontMetrics();
+    int width = GutterWidthFor(m_document->GetLineCount(), m_charWidth, DocViewShowLineNumbers());
+    if (width == m_gutterWidth)
+        return;
+    m_gutterWidth = width;
+    m_textWidth = m_width - m_vScrollBar->m_width - m_gutterWidth;
+}
 
 Texture* FindIconTexture(const char* name)
 {
@@ -47,7 +92,31 @@ void DocView::RenderGutter(bool focused)
     Colour fill = BlendTowardsWhite(base, 0.09f);
     DrawRectFilled(m_left + 1, m_top + 1, m_gutterWidth - 1, m_height - 2, fill);
     DrawVLine(m_left + m_gutterWidth, m_top + 1, m_height - 1, BlendTowardsWhite(fill, 0.15f));
+    if (DocViewShowLineNumbers())
+        RenderLineNumbers(fill);
     RenderGutterIcons();
+}
+
+// Right-aligned beside the marks, muted; the cursor's line in the text colour.
+void DocView::RenderLineNumbers(const Colour& fill)
+{
+    if (!g_mainFont)
+        return;
+    Colour muted = g_guiManager->m_textColourNormal;
+    muted.Blend(fill, 0.55f);
+    int first = FirstVisibleLine();
+    int last = first + VisibleLineCount() + 1;
+    if (last > m_document->GetLineCount() - 1)
+        last = m_document->GetLineCount() - 1;
+    int right = m_left + m_gutterWidth - kNumberRightPad;
+    for (int line = first; line <= last; ++line) {
+        char number[16];
+        int length = snprintf(number, sizeof(number), "%d", line + 1);
+        int width = g_mainFont->GetTextWidth(number, length);
+        SetTextColour(line == m_document->m_cursorY ? g_guiManager->m_textColourNormal : muted);
+        float y = m_top - m_vScrollPos + line * m_lineHeight;
+        g_mainFont->DrawText(static_cast<float>(right - width), y, number, length);
+    }
 }
 
 void DocView::RenderGutterIcons()

@@ -20,6 +20,7 @@
 namespace {
 
 const int kShiftKey = 16;
+const int kCtrlKey = 17;
 const int kAltKey = 18;
 const int kMenuKey = 93;
 const int kBottomStrip = 10;
@@ -35,6 +36,7 @@ void DocView::Advance()
     ProfileSection section("DocView");
     if (!g_inputManager)
         return;
+    UpdateGutterWidth();
     AskForTextCursorShape();
     if (WasCloseGadgetClicked()) {
         // The document manager closes its current document, which may destroy this view.
@@ -44,6 +46,8 @@ void DocView::Advance()
     if (IsFocused())
         m_document->HandleTyping();
     HandleMouse();
+    PastePrimaryOnMiddleClick();
+    OfferPrimarySelection();
     TrackCursor();
     OpenContextMenuOnRequest();
     ScrollByWheel();
@@ -115,7 +119,7 @@ void DocView::HandleMouse()
         } else if (!notText && !overScrollBar && owner == nullptr) {
             if (m_columnModeByAlt) {
                 m_columnModeByAlt = false;
-                document.m_columnMode = false;
+                document.SetColumnMode(false);
             }
             document.SetCursor(x, row, shift);
             SetMouseOwner(this);
@@ -134,31 +138,29 @@ void DocView::HandleMouse()
         }
         if (pressed) {
             if (g_keysHeld[kAltKey] && !document.m_columnMode) {
-                document.m_columnMode = true;
+                document.SetColumnMode(true);
                 m_columnModeByAlt = true;
             }
-            if (!document.m_selecting) {
-                document.m_anchorX = x;
-                document.m_anchorY = row;
-            }
-            if (document.m_anchorY >= document.GetLineCount())
-                document.m_anchorY = document.GetLineCount() - 1;
+            // A press sets the anchor where it lands unless Shift extends a
+            // selection; either way the anchor stays on an existing line.
+            if (document.IsSelecting())
+                document.SetAnchor(document.m_anchorX, document.m_anchorY);
+            else
+                document.SetAnchor(x, row);
         }
     }
 
     bool moved = document.m_cursorX != beforeX || document.m_cursorY != beforeY;
     if (moved)
-        document.m_stickyColumn = -1;
+        document.ForgetStickyColumn();
     if (!held && moved) {
-        if (!document.m_selecting && shift) {
-            document.m_anchorX = beforeX;
-            document.m_anchorY = beforeY;
-            document.m_selecting = true;
-        } else if (document.m_selecting && !shift) {
-            document.m_selecting = false;
+        if (!document.IsSelecting() && shift) {
+            document.BeginSelection(beforeX, beforeY);
+        } else if (document.IsSelecting() && !shift) {
+            document.EndSelection();
             if (m_columnModeByAlt) {
                 m_columnModeByAlt = false;
-                document.m_columnMode = false;
+                document.SetColumnMode(false);
             }
         }
     }
@@ -197,8 +199,7 @@ void DocView::OpenContextMenuOnRequest()
     if (!byMouse && !byKey)
         return;
     MenuBar* menuBar = g_guiManager ? dynamic_cast<MenuBar*>(g_guiManager->FindByName("MenuBar")) : nullptr;
-    FatalAssert(menuBar != nullptr, "Menu bar does not exist");
-    if (!menuBar)
+    if (!FatalAssert(menuBar != nullptr, "Menu bar does not exist"))
         return;
     int x = input.m_mouseX;
     int y = input.m_mouseY;
@@ -218,7 +219,7 @@ float WheelScrollDistance(int lineHeight)
     return static_cast<float>(notches * lineHeight * (g_keysHeld[kShiftKey] ? 10 : 5));
 }
 
-void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget, float verticalSettle)
+void SmoothScrollTowards(double* vPos, double vTarget, double* hPos, double hTarget, float verticalSettle)
 {
     float rate = DocViewScrollRate() * 6;
     bool animating =
@@ -231,10 +232,25 @@ void SmoothScrollTowards(float* vPos, float vTarget, float* hPos, float hTarget,
         RequestRender();
 }
 
+// The wheel acts on the view under the pointer, focused or not: Ctrl zooms,
+// Shift scrolls sideways (eight columns a notch), otherwise it scrolls lines.
 void DocView::ScrollByWheel()
 {
-    if (IsFocused())
-        m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
+    const InputManager& input = *g_inputManager;
+    if (input.m_wheelDelta == 0 || !ContainsPoint(input.m_mouseX, input.m_mouseY))
+        return;
+    if (g_keysHeld[kCtrlKey]) {
+        ZoomDocumentFont(input.m_wheelDelta > 0 ? 1 : -1);
+        UpdateGutterWidth();
+        return;
+    }
+    if (g_keysHeld[kShiftKey]) {
+        m_hScrollTarget -= static_cast<float>(input.m_wheelDelta * 8 * m_charWidth);
+        if (m_hScrollTarget < 0)
+            m_hScrollTarget = 0;
+        return;
+    }
+    m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
 }
 
 void DocView::SmoothScroll()

@@ -46,28 +46,29 @@ int PlainAsciiRunEnd(const char* text, int at, int length)
     return at;
 }
 
-// Moves the position towards the target by `step` without passing it.
-float StepTowards(float position, float target, float step)
+// Moves the position towards the target by `step` without passing it; a step
+// that no longer moves it arrives.
+double StepTowards(double position, double target, double step)
 {
-    float next = position + step;
-    if ((step > 0 && next > target) || (step < 0 && next < target))
+    double next = position + step;
+    if ((step > 0 && next > target) || (step < 0 && next < target) || (step != 0 && next == position))
         return target;
     return next;
 }
 
 }  // namespace
 
-TextCell CellAtPixel(int px, float py, int charWidth, int lineHeight)
+TextCell CellAtPixel(int px, double py, int charWidth, int lineHeight)
 {
     TextCell cell;
-    cell.column = static_cast<int>(std::ceil(static_cast<double>(px) / charWidth - 0.6));
+    cell.column = static_cast<int>(std::floor(static_cast<double>(px - kTextLeftMargin) / charWidth + 0.5));
     cell.row = static_cast<int>(std::ceil(static_cast<double>(py) / lineHeight - 1.1));
     return cell;
 }
 
-float TextYOfMouse(int mouseY, int viewTop, int viewHeight, float vScrollPos)
+double TextYOfMouse(int mouseY, int viewTop, int viewHeight, double vScrollPos)
 {
-    float y = mouseY - viewTop + vScrollPos;
+    double y = mouseY - viewTop + vScrollPos;
     if (mouseY < viewTop)
         y -= viewTop - mouseY;
     else if (mouseY > viewTop + viewHeight)
@@ -75,43 +76,43 @@ float TextYOfMouse(int mouseY, int viewTop, int viewHeight, float vScrollPos)
     return y;
 }
 
-float VerticalTargetForCursor(float target, int cursorLine, int viewHeight, int lineHeight, float margin)
+double VerticalTargetForCursor(double target, int cursorLine, int viewHeight, int lineHeight, float margin)
 {
     int top = static_cast<int>(std::ceil(target / lineHeight)) - 1;
     float visible = static_cast<float>(viewHeight) / lineHeight;
     int m = static_cast<int>(std::floor(visible * margin));
     if (cursorLine < top + m) {
-        float moved = static_cast<float>(cursorLine - m + 1) * lineHeight;
+        double moved = static_cast<double>(cursorLine - m + 1) * lineHeight;
         return moved < 0 ? 0 : moved;
     }
     if (cursorLine > top + visible - m)
-        return (cursorLine - visible + m) * lineHeight;
+        return (cursorLine - static_cast<double>(visible) + m) * lineHeight;
     return target;
 }
 
-float HorizontalTargetForCursor(float target, int cursorColumn, int textWidth, int charWidth)
+double HorizontalTargetForCursor(double target, int cursorColumn, int textWidth, int charWidth)
 {
     const int keep = 8;
-    float result = target;
+    double result = target;
     if (cursorColumn - keep < target / charWidth) {
-        result = static_cast<float>(cursorColumn - keep) * charWidth;
+        result = static_cast<double>(cursorColumn - keep) * charWidth;
     } else {
         int w = textWidth / charWidth;
         if (target / charWidth + w < cursorColumn + keep)
-            result = static_cast<float>(cursorColumn - w + keep) * charWidth;
+            result = static_cast<double>(cursorColumn - w + keep) * charWidth;
     }
     return result < 0 ? 0 : result;
 }
 
-float ClampVerticalTarget(float target, int lineCount, int lineHeight)
+double ClampVerticalTarget(double target, int lineCount, int lineHeight)
 {
-    float end = static_cast<float>(lineCount) * lineHeight;
+    double end = static_cast<double>(lineCount) * lineHeight;
     if (target + 100 > end)
         target = end - 100;
     return target < 0 ? 0 : target;
 }
 
-bool SmoothScrollVertical(float* position, float target, float rate, double frameTime)
+bool SmoothScrollVertical(double* position, double target, float rate, double frameTime)
 {
     if (std::fabs(target - *position) < 1 || rate < 0.1f) {
         *position = target;
@@ -119,7 +120,7 @@ bool SmoothScrollVertical(float* position, float target, float rate, double fram
     }
     if (frameTime > kMaxFrameTime)
         frameTime = kMaxFrameTime;
-    float step = (target - *position) * rate * static_cast<float>(frameTime);
+    double step = (target - *position) * rate * frameTime;
     for (int i = 0; i < 3; ++i)
         *position = StepTowards(*position, target, step);
     if (*position < 0)
@@ -127,19 +128,20 @@ bool SmoothScrollVertical(float* position, float target, float rate, double fram
     return true;
 }
 
-bool SmoothScrollHorizontal(float* position, float target, float rate, double frameTime)
+bool SmoothScrollHorizontal(double* position, double target, float rate, double frameTime)
 {
     if (rate < 0.1f) {
         *position = target;
         return false;
     }
-    if (std::fabs(*position - target) <= 0.1f)
+    if (std::fabs(*position - target) <= 0.1f) {
+        *position = target;
         return false;
+    }
     if (frameTime > kMaxFrameTime)
         frameTime = kMaxFrameTime;
     for (int i = 0; i < 3; ++i)
-        *position =
-            StepTowards(*position, target, (target - *position) * rate * static_cast<float>(frameTime));
+        *position = StepTowards(*position, target, (target - *position) * rate * frameTime);
     if (*position < 0)
         *position = 0;
     return true;

@@ -11,30 +11,37 @@ struct TextCell {
     int row;
 };
 
+// Text is drawn this many pixels right of the gutter.
+constexpr int kTextLeftMargin = 2;
+
 // The cell under a point given in pixels from the text area's origin (already
-// scrolled): column = ceil(px / charWidth - 0.6), row = ceil(py / lineHeight - 1.1).
-TextCell CellAtPixel(int px, float py, int charWidth, int lineHeight);
+// scrolled). The column is the character boundary nearest to the point (a click
+// on the left half of a character goes before it, on the right half after it);
+// row = ceil(py / lineHeight - 1.1).
+TextCell CellAtPixel(int px, double py, int charWidth, int lineHeight);
 
 // The mouse y inside the text, with the distance by which the mouse lies above
 // the view's top or below its bottom added once more (a drag outside reaches further).
-float TextYOfMouse(int mouseY, int viewTop, int viewHeight, float vScrollPos);
+double TextYOfMouse(int mouseY, int viewTop, int viewHeight, double vScrollPos);
 
 // The vertical target that keeps `cursorLine` at least `margin` of the visible
 // lines away from the top and bottom edges; `target` when it already is.
-float VerticalTargetForCursor(float target, int cursorLine, int viewHeight, int lineHeight, float margin);
+double VerticalTargetForCursor(double target, int cursorLine, int viewHeight, int lineHeight, float margin);
 // The horizontal target that keeps 8 columns to either side of `cursorColumn` visible.
-float HorizontalTargetForCursor(float target, int cursorColumn, int textWidth, int charWidth);
+double HorizontalTargetForCursor(double target, int cursorColumn, int textWidth, int charWidth);
 // The view scrolls until the last line sits 100 pixels below the top edge, and not above 0.
-float ClampVerticalTarget(float target, int lineCount, int lineHeight);
+double ClampVerticalTarget(double target, int lineCount, int lineHeight);
 
 // One frame of smooth scrolling of one axis; `rate` is "ScrollRate" x 6. Below a
 // rate of 0.1, or when the position is within `closeEnough` of the target, the
 // position jumps to the target and the answer is false. Otherwise the position
 // takes three steps towards the target (vertical: three equal steps computed
 // once; horizontal: each recomputed) and the answer is true. No step passes the
-// target, so a slow frame cannot make the scroll overshoot and swing.
-bool SmoothScrollVertical(float* position, float target, float rate, double frameTime);
-bool SmoothScrollHorizontal(float* position, float target, float rate, double frameTime);
+// target, so a slow frame cannot make the scroll overshoot and swing; a step
+// too small to move the position ends the scroll on the target, so every
+// scroll ends exactly there.
+bool SmoothScrollVertical(double* position, double target, float rate, double frameTime);
+bool SmoothScrollHorizontal(double* position, double target, float rate, double frameTime);
 
 // Each channel, alpha too, becomes channel x (1 - f) + 255 x f, truncated.
 Colour BlendTowardsWhite(const Colour& colour, float f);

@@ -35,6 +35,7 @@ void DocView::Render()
     ProfileSection section("DocView");
     if (!g_guiManager)
         return;
+    UpdateGutterWidth();
     bool focused = IsFocused();
     g_guiManager->FillBackground(m_left, m_top, m_width, m_height, focused);
     if (m_document->m_columnMode)
@@ -51,14 +52,28 @@ void DocView::Render()
     RenderScrollBars(focused);
 }
 
+// In column mode a guide runs down the view at each edge of the block (at the
+// cursor's column without a selection), moving with the text. Guides at every
+// character cell filled the whole view with stripes and hid the block.
 void DocView::RenderColumnGuides()
 {
     Colour a;
     Colour b;
     ColumnGuideColours(g_guiManager->m_widgetBackground, &a, &b);
-    for (int offset = m_charWidth + 2; offset < m_width; offset += m_charWidth) {
-        int x = m_left + m_gutterWidth + offset;
-        DrawVLine(x - 1, m_top, m_height, a);
+    Document& document = *m_document;
+    int x1, y1, x2, y2;
+    int left, right;
+    if (document.GetSelection(&x1, &y1, &x2, &y2)) {
+        left = document.VisualColumn(document.IndexOfCharacter(x1, y1), y1);
+        right = document.VisualColumn(document.IndexOfCharacter(x2, y2), y2);
+    } else {
+        left = right = document.VisualColumn(document.m_cursorX, document.m_cursorY);
+    }
+    int edges[2] = {left, right};
+    for (int i = 0; i < (left == right ? 1 : 2); ++i) {
+        int x = static_cast<int>(TextOriginX()) + 2 + edges[i] * m_charWidth;
+        if (x <= m_left + m_gutterWidth || x >= m_left + m_gutterWidth + m_textWidth)
+            continue;
         DrawVLine(x, m_top, m_height, b);
         DrawVLine(x + 1, m_top, m_height, a);
     }

@@ -30,7 +30,7 @@ const Colour kMarkOffset(70, 70, 70, 0);
 // visible columns, and answers how many cells each span covers.
 class LinePainter {
 public:
-    LinePainter(Font* font, float originX, int y, int charWidth, float visibleLeft, float visibleRight)
+    LinePainter(Font* font, double originX, int y, int charWidth, double visibleLeft, double visibleRight)
         : m_font(font),
           m_originX(originX),
           m_y(y),
@@ -40,7 +40,8 @@ public:
     {
     }
 
-    float CellX(int column) const { return m_originX + static_cast<float>(column) * m_charWidth; }
+    // Exact in double for any column of a line that fits in memory.
+    double CellX(int column) const { return m_originX + static_cast<double>(column) * m_charWidth; }
 
     int DrawSpan(const char* text, int bytes, int column, const Colour& colour)
     {
@@ -59,17 +60,18 @@ public:
         int start = Utf8IndexOfChar(text, bytes, skip);
         int end = start + Utf8IndexOfChar(text + start, bytes - start, shown);
         SetTextColour(colour);
-        m_font->DrawText(CellX(column + skip), static_cast<float>(m_y), text + start, end - start);
+        m_font->DrawText(static_cast<float>(CellX(column + skip)), static_cast<float>(m_y), text + start,
+                         end - start);
         return cells;
     }
 
 private:
     Font* m_font;
-    float m_originX;
+    double m_originX;
     int m_y;
     int m_charWidth;
-    float m_visibleLeft;
-    float m_visibleRight;
+    double m_visibleLeft;
+    double m_visibleRight;
 };
 
 const Colour& TokenColour(const GuiManager& theme, TokenKind kind)
@@ -79,17 +81,6 @@ const Colour& TokenColour(const GuiManager& theme, TokenKind kind)
     return kind == TokenKind::Number ? theme.m_textColourNumber : theme.m_textColourString;
 }
 
-// Moves the block-comment state over text that the drawing did not scan.
-void ApplyBlockCommentState(const HighlighterLanguage* language, const char* text, int length,
-                            HighlightState* state)
-{
-    if (!language || length <= 0)
-        return;
-    int change = language->BlockCommentState(text, length);
-    if (change != 0)
-        state->inComment = change > 0;
-}
-
 // Colours the expanded text of one line (or of a window of it) token by token,
 // carrying the block-comment and multi-line-string states. Answers true when a
 // line comment took the rest of the line.
@@ -97,7 +88,9 @@ bool PaintTokens(const HighlighterLanguage* language, const char* buffer, int n,
                  LinePainter& painter, HighlightState* state)
 {
     const GuiManager& theme = *g_guiManager;
-    Colour current = state->inComment ? theme.m_textColourComment : theme.m_textColourNormal;
+    Colour current = state->inComment  ? theme.m_textColourComment
+                     : state->inString ? theme.m_textColourString
+                                       : theme.m_textColourNormal;
     int column = startColumn;
     int runStart = 0;
     int runColumn = 0;
@@ -179,17 +172,20 @@ void DocView::RenderText()
 
     HighlightState state;
     if (const HighlighterLanguage* language = document.m_language) {
-        state.inComment = language->StartsInsideBlockComment(first, [&document](int line, int* length) {
-            *length = document.GetLineLength(line);
-            return document.GetLine(line);
-        });
+        HighlighterLanguage::LineState start =
+            language->StateAtLine(first, [&document](int line, int* length) {
+                *length = document.GetLineLength(line);
+                return document.GetLine(line);
+            });
+        state.inComment = start.inComment;
+        state.inString = start.inString;
     }
     int displayTabs = DocViewDisplayTabs();
     bool showTabs = displayTabs == 2 || (displayTabs == 1 && document.GetTabsAsSpaces());
     bool showTrailing = DocViewDisplayTrailingSpace();
     if (g_mainFont)
         g_mainFont->SelectInto();
-    float x = TextOriginX() + 3;
+    double x = TextOriginX() + 3;
     for (int i = first; i <= last; ++i) {
         int width =
             RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing, &state);
@@ -198,7 +194,7 @@ void DocView::RenderText()
     }
 }
 
-int DocView::RenderLine(int line, float x, int y, bool showTabs, bool showTrailing, HighlightState* state)
+int DocView::RenderLine(int line, double x, int y, bool showTabs, bool showTrailing, HighlightState* state)
 {
     Document& document = *m_document;
     const char* text = document.GetLine(line);
@@ -227,20 +223,31 @@ int DocView::RenderLine(int line, float x, int y, bool showTabs, bool showTraili
         RenderTrailingMarks(text, length, cells.trailingIndex, cells.trailingColumn, x, y, markColour);
 
     const HighlighterLanguage* language = document.m_language;
-    ApplyBlockCommentState(language, text, index, state);
     LinePainter painter(g_mainFont, x, y, m_charWidth, visibleLeft, visibleRight);
-    bool lineCommented = PaintTokens(language, m_expandBuffer, n, column, painter, state);
-    if (!lineCommented)
-        ApplyBlockCommentState(language, text + endIndex, length - endIndex, state);
+    if (whole || !language) {
+        PaintTokens(language, m_expandBuffer, n, column, painter, state);
+        return m_charWidth * cells.displayLength;
+    }
+    // Only a window of the line is painted: the language carries the states
+    // over the bytes before it and, for the next line, over the whole line.
+    HighlighterLanguage::LineState before{state->inComment, state->inString};
+    HighlighterLanguage::LineState after = before;
+    language->ScanLine(text, index, &before);
+    language->ScanLine(text, length, &after);
+    state->inComment = before.inComment;
+    state->inString = before.inString;
+    PaintTokens(language, m_expandBuffer, n, column, painter, state);
+    state->inComment = after.inComment;
+    state->inString = after.inString;
     return m_charWidth * cells.displayLength;
 }
 
-void DocView::RenderTabMarks(const char* text, int length, int index, int column, float x, int y,
+void DocView::RenderTabMarks(const char* text, int length, int index, int column, double x, int y,
                              const Colour& colour)
 {
     float right = static_cast<float>(m_left + m_width);
     for (int i = index; i < length;) {
-        float cellX = x + static_cast<float>(column) * m_charWidth;
+        double cellX = x + static_cast<double>(column) * m_charWidth;
         if (cellX >= right)
             break;
         if (text[i] == '\t') {
@@ -256,7 +263,7 @@ void DocView::RenderTabMarks(const char* text, int length, int index, int column
     }
 }
 
-void DocView::RenderTrailingMarks(const char* text, int length, int index, int column, float x, int y,
+void DocView::RenderTrailingMarks(const char* text, int length, int index, int column, double x, int y,
                                   const Colour& colour)
 {
     // Each blank is marked in the middle of its last cell, so a tab's mark sits where the tab ends.
@@ -264,7 +271,7 @@ void DocView::RenderTrailingMarks(const char* text, int length, int index, int c
     for (int i = index; i < length; ++i) {
         int next =
             text[i] == '\t' ? (column / m_document->m_tabSize + 1) * m_document->m_tabSize : column + 1;
-        float markX = x + static_cast<float>(next) * m_charWidth - m_charWidth / 2 - 2;
+        double markX = x + static_cast<double>(next) * m_charWidth - m_charWidth / 2 - 2;
         if (markX >= right)
             break;
         if (markX >= m_left)

@@ -20,6 +20,7 @@ Document::~Document()
 
 void Document::DestroyLines()
 {
+    ++m_changeCount;
     for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next)
         DocumentLine::Destroy(node->data);
     m_lines.Empty();
@@ -55,8 +56,7 @@ void Document::Insert(int x, int y, char ch)
     FatalAssert(x >= 0, "Document::Insert specified column < 0");
     if (y < 0 || y >= m_lines.Size() || x < 0)
         return;
-    FatalAssert(x <= Line(y)->length, "Document::Insert specified column beyond end of line");
-    if (x > Line(y)->length)
+    if (!FatalAssert(x <= Line(y)->length, "Document::Insert specified column beyond end of line"))
         return;
 
     UndoRecord* record = ContinuableRecord(UndoKind::Insert);
@@ -72,6 +72,7 @@ void Document::Insert(int x, int y, char ch)
 
 void Document::InsertNoUndo(int x, int y, char ch)
 {
+    ++m_changeCount;
     DocumentLine* line = Line(y);
     if (ch == '\n' || ch == '\r') {
         int restLength = line->length - x;
@@ -85,11 +86,13 @@ void Document::InsertNoUndo(int x, int y, char ch)
 
 void Document::InsertByteNoUndo(int x, int y, char ch)
 {
+    ++m_changeCount;
     SetLine(y, DocumentLine::InsertBytes(Line(y), x, &ch, 1));
 }
 
 char Document::DeleteNoUndo(int x, int y)
 {
+    ++m_changeCount;
     FatalAssert(x >= 0, "Document::DeleteNoUndo called with negative idx");
     if (x < 0 || y < 0 || y >= m_lines.Size())
         return 0;

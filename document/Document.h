@@ -68,6 +68,24 @@ public:
     void CursorTop(bool select);
     void CursorBottom(bool select);
     void SelectAll();
+    // The selection's fixed end, kept on an existing line; the view sets it
+    // where a mouse press lands.
+    void SetAnchor(int x, int y)
+    {
+        m_anchorX = x;
+        m_anchorY = y < GetLineCount() ? y : GetLineCount() - 1;
+    }
+    // A selection from (x, y) to the cursor, or none.
+    void BeginSelection(int x, int y)
+    {
+        SetAnchor(x, y);
+        m_selecting = true;
+    }
+    void EndSelection() { m_selecting = false; }
+    bool IsSelecting() const { return m_selecting; }
+    void SetColumnMode(bool on) { m_columnMode = on; }
+    // Up and Down start again from the cursor's own column.
+    void ForgetStickyColumn() { m_stickyColumn = -1; }
 
     int VisualColumn(int x, int y);
     int ColumnToIndex(int column, int y);
@@ -92,7 +110,9 @@ public:
 
     // One match of a compiled pattern in one line; ovector as for pcre_exec
     // (pairs of ints, ovectorSize a multiple of 3). The result is the match's
-    // count of pairs, 0 when the ovector is too small, -1 when nothing matched.
+    // count of pairs, 0 when the ovector is too small, -1 when nothing matched,
+    // and the matcher's error code (below -1, such as PCRE2_ERROR_MATCHLIMIT)
+    // when it gave up; FindInDocument then stops at that line.
     int FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector, int ovectorSize);
     int FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector, int ovectorSize,
                        int* lineFound);
@@ -100,10 +120,23 @@ public:
 
     // Files.
     bool Load(const char* path);
+    // Replaces the text with these bytes, split into lines as Load splits a
+    // file's, keeping the path and what is known of the file on disk. The undo
+    // history starts again from this text, which counts as unsaved.
+    void RestoreText(const char* bytes, size_t length);
     bool Write();
     bool Save();
     void SetPath(const char* path);
+    // Cheap enough for every frame: what the file update watcher saw, with one
+    // stat of the file where the watcher has not caught up yet. A deleted file
+    // counts as changed.
     bool HasChangedOnDisk();
+    // Before the file is overwritten or reloaded: a fresh stat, and the file's
+    // bytes where its times cannot tell (a rewrite within their resolution, or
+    // one that kept the old time, as cp -p and rsync -t do).
+    bool ChangedOnDiskNow();
+    // The document came from (or was written to) a file that is gone now.
+    bool IsDeletedOnDisk();
     void ConvertLineEnding(LineEnding mode);
     void ReadTabSize();
     bool GetTabsAsSpaces();
@@ -123,18 +156,49 @@ public:
     void UnindentBlock();
     void ToggleComment();
     void GotoLine(const char* text);
-    void GotoBookmark();
+    // The next bookmark after the cursor line, or with `backwards` the one before
+    // it; past the last (or first) one the search wraps round.
+    void GotoBookmark(bool backwards = false);
     void Print();
+    // Line and word commands, each one undo step.
+    void DeleteWordLeft();
+    void DeleteWordRight();
+    void DeleteLines();
+    void DuplicateLinesOrSelection();
+    void SelectLines();
+    void MoveLines(int direction);
+    void JoinLines();
+    // A column selection edited on every one of its lines: typed text,
+    // Backspace and Delete. False when there is no column selection.
+    bool TypeInColumns(const char* bytes, int count);
+    bool BackspaceInColumns();
+    bool DeleteInColumns();
+    // Looks at the leading blanks of the first lines and, when they tell,
+    // uses tabs or spaces and the indent width they show (unless the setting
+    // "DetectIndentation" is 0).
+    void DetectIndentationFromText();
     // Null for an unknown command, the shared "nothing", or a heap string for the caller.
     char* HandleCommand(const char* command, const char* args);
+    // The line and word commands above by name; null for another name.
+    char* HandleLineCommand(const char* command);
     // The "Undo" and "Redo" commands: the step, then the cursor to its position.
     void UndoOrRedoCommand(bool redo);
 
     LinkedList<DocumentLine*> m_lines;
+    // Grows with every change of the text (the crash journal looks for new ones).
+    uint64_t m_changeCount = 0;
     bool m_declinedSave = false;
     FileDetails m_fileDetails;
     LineEnding m_lineEnding = LineEnding::Unix;
-    FileTime m_modTime = 0;
+    // The file as last read or written: its stamp, when that was taken, and the
+    // hash of its bytes (unknown for files too large to hash).
+    FileStamp m_diskStamp;
+    int64_t m_stampSeconds = 0;
+    int64_t m_stampNanoseconds = 0;
+    uint64_t m_diskHash = 0;
+    bool m_diskHashKnown = false;
+    // The errno of the last failed Write (0 after a good one).
+    int m_saveError = 0;
     bool m_forceNewUndoRecord = true;
     bool m_inUndoGroup = false;
     LinkedList<UndoRecord*> m_undoRecords;
@@ -150,6 +214,8 @@ public:
     int m_anchorX = 0;
     int m_anchorY = 0;
     int m_tabSize = 4;
+    // What the file's own indentation showed: -1 nothing, 0 tabs, 1 spaces.
+    int m_detectedTabsAsSpaces = -1;
     HighlighterLanguage* m_language = nullptr;
 
 private:
@@ -171,11 +237,11 @@ private:
     // Takes the size; one outside 1 … 20 is reported and 4 is used instead.
     void UseTabSize(int size);
     // False when the file could not be read to its end.
-    bool ReadLines(FILE* file);
+    bool ReadLines(FILE* file, uint64_t* hash);
+    void RememberDiskState(const FileStamp& stamp, uint64_t hash, bool hashKnown);
     void AddLoadedLine(const char* bytes, int length, LoadedLineEnds* ends);
     // Puts back the CR that ended each of the first `lines` lines.
     void RestoreCarriageReturns(int lines);
-    bool DiffersFromLoadedTime(FileTime time) const;
     void ChooseLanguage(const char* path);
     void ShowSaveError();
     // Inserts the character with undo and moves the cursor after it.
@@ -184,6 +250,16 @@ private:
     void DeleteCharAtCursor();
     void BackspaceAtCursor();
     void InsertTextInColumns(const char* text);
+    // Deletes the bytes from (x1, y1) up to (x2, y2), line breaks included.
+    void DeleteRange(int x1, int y1, int x2, int y2);
+    // Inserts the bytes at (x, y), an LF breaking the line; answers the end position.
+    void InsertBytes(int* x, int* y, const char* bytes, int length);
+    // The first and last line touched by the selection, or the cursor's line.
+    void SelectedLineRange(int* first, int* last);
+    // Pads line y with spaces up to `column` characters.
+    void PadLineTo(int y, int column);
+    void ShiftLine(int* x, int* y, int direction);
+    void ApplyColumnEdit(int column, int firstLine, int lastLine, bool anchorAtTop);
     void DeleteSelectedBlock(int x1, int y1, int x2, int y2);
     // Last line of the selected line range: y2, or y2 - 1 when x2 is 0.
     static int LastSelectedLine(int x2, int y2) { return x2 == 0 ? y2 - 1 : y2; }

@@ -39,7 +39,11 @@ const EditCommand kEditCommands[] = {
     {"UnindentBlock", [](Document* d, const char*) { d->UnindentBlock(); }},
     {"Cut", [](Document* d, const char*) { d->Cut(); }},
     {"Copy", [](Document* d, const char*) { d->Copy(); }},
-    {"Delete", [](Document* d, const char*) { d->DeleteSelection(); }},
+    {"Delete",
+     [](Document* d, const char*) {
+         if (!d->DeleteInColumns())
+             d->DeleteSelection();
+     }},
     {"Replace", [](Document* d, const char* args) { d->Replace(args); }},
     {"ToggleColumnMode", [](Document* d, const char*) { d->m_columnMode = !d->m_columnMode; }},
     {"Insert", [](Document* d, const char* args) { d->InsertText(args); }},
@@ -50,7 +54,8 @@ const EditCommand kEditCommands[] = {
     {"Undo", [](Document* d, const char*) { d->UndoOrRedoCommand(false); }},
     {"ToggleBookmark",
      [](Document* d, const char*) { GetDocumentServices()->ToggleBookmark(d->GetPath(), d->m_cursorY); }},
-    {"GotoBookmark", [](Document* d, const char*) { d->GotoBookmark(); }},
+    {"GotoBookmark",
+     [](Document* d, const char* args) { d->GotoBookmark(GetBoolArg(args, "backwards", false)); }},
     {"GotoLine", [](Document* d, const char* args) { d->GotoLine(args); }},
     {"ToggleComment", [](Document* d, const char*) { d->ToggleComment(); }},
     {"ToggleOverwrite", [](Document* d, const char*) { d->m_overwrite = !d->m_overwrite; }},
@@ -80,7 +85,7 @@ char* Document::HandleCommand(const char* command, const char* args)
             return g_nothing;
         }
     }
-    return nullptr;
+    return HandleLineCommand(command);
 }
 
 char* Document::HandleCursorCommand(const char* rest, bool select)

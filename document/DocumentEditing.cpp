@@ -1,5 +1,6 @@
 // Typing and the editing commands of a Document, built from Insert and Delete.
 #include "document/Document.h"
+#include "document/UndoGroupScope.h"
 
 #include "core/GrowableArray.h"
 #include "document/DocumentServices.h"
@@ -23,27 +24,6 @@ bool IsBlank(char ch)
 {
     return isspace(static_cast<unsigned char>(ch)) != 0;
 }
-
-// Opens an undo group unless one is open; closes only the group it opened.
-class UndoGroupScope {
-public:
-    explicit UndoGroupScope(Document* document) : m_document(document), m_opened(!document->m_inUndoGroup)
-    {
-        if (m_opened)
-            m_document->BeginUndoGroup();
-    }
-    ~UndoGroupScope()
-    {
-        if (m_opened)
-            m_document->EndUndoGroup();
-    }
-    UndoGroupScope(const UndoGroupScope&) = delete;
-    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
-
-private:
-    Document* m_document;
-    bool m_opened;
-};
 
 }
 
@@ -92,9 +72,10 @@ void Document::HandleTypedText(const char* text, int length)
         char ch = text[i];
         int count = 1;
         if (ch == kBackspace) {
-            if (m_selecting)
+            bool done = BackspaceInColumns();
+            if (!done && m_selecting)
                 DeleteSelection();
-            else
+            else if (!done)
                 BackspaceAtCursor();
         } else if (ch == kTab) {
             if (!m_selecting)
@@ -122,6 +103,8 @@ void Document::TypeTab()
 
 void Document::TypeCharacter(const char* bytes, int count)
 {
+    if (TypeInColumns(bytes, count))
+        return;
     if (m_selecting)
         DeleteSelection();
     if (m_overwrite) {
@@ -184,9 +167,9 @@ void Document::InsertTextInColumns(const char* text)
     int startColumn = CharacterColumn(m_cursorX, m_cursorY);
     int x = m_cursorX;
     for (const char* at = text; *at; ++at) {
-        if (*at == '\r')
+        if (at[0] == '\r' && at[1] == '\n')
             continue;
-        if (*at != '\n') {
+        if (*at != '\n' && *at != '\r') {
             Insert(x++, m_cursorY, *at);
             continue;
         }
@@ -252,10 +235,8 @@ void Document::Copy()
             buffer.Push(line[i]);
         for (; padding > 0; --padding)
             buffer.Push(' ');
-        if (y != y2) {
-            buffer.Push('\r');
-            buffer.Push('\n');
-        }
+        if (y != y2)
+            buffer.Push('\n');  // the Linux clipboard's line end, whatever the document's
     }
     buffer.Push(0);
     GetDocumentServices()->SetClipboardText(buffer.Items(), buffer.Size());
@@ -304,7 +285,7 @@ void Document::IndentBlock()
     m_anchorY = y1;
     m_selecting = true;
 
-    int spaces = LocalSettingInt("TabsAsSpaces", 0) != 0 ? m_tabSize : 0;
+    int spaces = GetTabsAsSpaces() ? m_tabSize : 0;
     {
         UndoGroupScope group(this);
         for (int y = y1; y <= last; ++y) {
@@ -386,14 +367,12 @@ void Document::GotoLine(const char* text)
     char message[300];
     if (isdigit(static_cast<unsigned char>(text[0]))) {
         long long parsed = strtoll(text, nullptr, 10);
-        int line = parsed > INT_MAX ? INT_MAX : static_cast<int>(parsed);
-        if (line >= 1 && line <= GetLineCount()) {
-            SetCursor(0, line - 1, false);
-            services->SetScrollMargin(m_view, 0.3f);
-        } else {
-            snprintf(message, sizeof(message), "'%d' not a valid line number", line);
-            services->ShowError(message);
-        }
+        // A number beyond either end goes to the first or the last line.
+        int line = parsed > GetLineCount() ? GetLineCount() : static_cast<int>(parsed);
+        if (line < 1)
+            line = 1;
+        SetCursor(0, line - 1, false);
+        services->SetScrollMargin(m_view, 0.3f);
     } else {
         snprintf(message, sizeof(message), "'%s' not a valid line number", text);
         services->ShowError(message);
@@ -401,12 +380,29 @@ void Document::GotoLine(const char* text)
     services->FocusCurrentDocView();
 }
 
-void Document::GotoBookmark()
+// The last bookmark of the path in firstLine … lastLine - 1, or -1.
+static int FindLastBookmark(DocumentServices* services, const char* path, int firstLine, int lastLine)
+{
+    int last = -1;
+    for (int line = services->FindBookmark(path, firstLine, lastLine); line >= 0;
+         line = services->FindBookmark(path, line + 1, lastLine))
+        last = line;
+    return last;
+}
+
+void Document::GotoBookmark(bool backwards)
 {
     DocumentServices* services = GetDocumentServices();
-    int line = services->FindBookmark(GetPath(), m_cursorY + 1, GetLineCount());
-    if (line < 0)
-        line = services->FindBookmark(GetPath(), 0, m_cursorY + 1);
+    int line;
+    if (backwards) {
+        line = FindLastBookmark(services, GetPath(), 0, m_cursorY);
+        if (line < 0)
+            line = FindLastBookmark(services, GetPath(), m_cursorY, GetLineCount());
+    } else {
+        line = services->FindBookmark(GetPath(), m_cursorY + 1, GetLineCount());
+        if (line < 0)
+            line = services->FindBookmark(GetPath(), 0, m_cursorY + 1);
+    }
     if (line < 0)
         return;
     SetCursor(1, line, false);
@@ -416,14 +412,14 @@ void Document::GotoBookmark()
 void Document::Print()
 {
     DocumentServices* services = GetDocumentServices();
-    if (const char* error = services->StartPrintJob(GetPath())) {
+    if (const char* error = services->StartPrintJob(GetPath(), m_tabSize)) {
         char message[300];
         snprintf(message, sizeof(message), "Print error: %s", error);
         services->ShowError(message);
         return;
     }
     for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next)
-        services->PrintText(node->data->Text());
-    services->EndPrintJob();
-    services->ShowMessage("Print job sent");
+        services->PrintText(node->data->Text(), node->data->length);
+    if (services->EndPrintJob())
+        services->ShowMessage("Print job sent");
 }

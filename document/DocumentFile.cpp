@@ -5,12 +5,15 @@
 #include "core/FatalAssert.h"
 #include "core/GrowableArray.h"
 #include "core/StringHelpers.h"
+#include "document/DocumentServices.h"
 #include "document/LanguageLoader.h"
 #include "platform/FileUpdateWatcher.h"
 #include "platform/system/SystemSafeWrite.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,13 +40,15 @@ struct LoadedLineEnds {
     bool mixed = false;
 };
 
-bool Document::ReadLines(FILE* file)
+bool Document::ReadLines(FILE* file, uint64_t* hash)
 {
     char* buffer = static_cast<char*>(malloc(kReadBufferSize));
     GrowableArray<char> pending;
     LoadedLineEnds ends;
     size_t count;
+    *hash = kContentHashStart;
     while ((count = fread(buffer, 1, kReadBufferSize, file)) > 0) {
+        *hash = HashContent(*hash, buffer, count);
         const char* at = buffer;
         const char* end = buffer + count;
         while (const char* lf = static_cast<const char*>(memchr(at, '\n', end - at))) {
@@ -89,6 +94,30 @@ void Document::RestoreCarriageReturns(int lines)
         SetLine(y, DocumentLine::InsertBytes(Line(y), Line(y)->length, "\r", 1));
 }
 
+void Document::RestoreText(const char* bytes, size_t length)
+{
+    DestroyLines();
+    LoadedLineEnds ends;
+    const char* at = bytes;
+    const char* end = bytes + length;
+    while (const char* lf = static_cast<const char*>(memchr(at, '\n', end - at))) {
+        AddLoadedLine(at, static_cast<int>(lf - at), &ends);
+        at = lf + 1;
+    }
+    m_lines.PutDataAtEnd(DocumentLine::Create(at, static_cast<int>(end - at), static_cast<int>(end - at)));
+    m_lineEnding = ends.crlf > 0 && !ends.mixed ? LineEnding::Dos : LineEnding::Unix;
+
+    m_undoRecords.EmptyAndDelete();
+    m_undoPos = -1;
+    m_savedUndoPos = -2;  // unsaved, also after undoing back to this text
+    m_forceNewUndoRecord = true;
+    m_inUndoGroup = false;
+    m_declinedSave = false;
+    m_selecting = false;
+    m_stickyColumn = -1;
+    ClampPosition(&m_cursorX, &m_cursorY);
+}
+
 bool Document::Load(const char* path)
 {
     FILE* file = fopen(path, "rb");
@@ -98,7 +127,10 @@ bool Document::Load(const char* path)
     }
     DestroyLines();
     m_declinedSave = false;
-    bool complete = ReadLines(file);
+    // The stamp before the bytes: a change while they are read then shows as a change.
+    FileStamp stamp = GetFileStamp(path);
+    uint64_t hash = 0;
+    bool complete = ReadLines(file, &hash);
     fclose(file);
     // A file that cannot be read to its end (a directory, an I/O error) is not
     // opened: saving what was read would cut the file short.
@@ -111,9 +143,10 @@ bool Document::Load(const char* path)
     if (m_fileDetails.GetDirectory()[0])
         g_fileUpdateWatcher.EndWatch(m_fileDetails.GetFullPath());
     m_fileDetails.Set(path);
-    m_modTime = m_fileDetails.GetModTime();
+    RememberDiskState(stamp, hash, stamp.size <= kMaxHashedFileSize);
     g_fileUpdateWatcher.StartWatch(m_fileDetails.GetFullPath());
     ChooseLanguage(path);
+    DetectIndentationFromText();
     return true;
 }
 
@@ -126,26 +159,40 @@ void Document::ChooseLanguage(const char* path)
 
 bool Document::Write()
 {
-    if (!m_fileDetails.GetDirectory()[0])
+    if (!m_fileDetails.GetDirectory()[0]) {
+        m_saveError = ENOENT;
         return false;
+    }
     SystemSafeWriter writer;
-    if (writer.Begin(m_fileDetails.GetFullPath()) != SafeWriteOk)
+    if (writer.Begin(m_fileDetails.GetFullPath()) != SafeWriteOk) {
+        m_saveError = writer.ErrorCode();
         return false;
+    }
     const char* lineEnd = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
     size_t lineEndLength = strlen(lineEnd);
+    uint64_t hash = kContentHashStart;
+    int64_t size = 0;
     for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next) {
         writer.Write(node->data->Text(), node->data->length);
-        if (node->next)
+        hash = HashContent(hash, node->data->Text(), node->data->length);
+        size += node->data->length;
+        if (node->next) {
             writer.Write(lineEnd, lineEndLength);
+            hash = HashContent(hash, lineEnd, lineEndLength);
+            size += lineEndLength;
+        }
     }
-    if (writer.Finish() != SafeWriteOk)
+    if (writer.Finish() != SafeWriteOk) {
+        m_saveError = writer.ErrorCode();
         return false;
+    }
+    m_saveError = 0;
     m_declinedSave = false;
     m_savedUndoPos = m_undoPos;
     // Typing on after the save must start a new record: extending the saved one
     // would leave the undo position where it was and the change unmarked.
     m_forceNewUndoRecord = true;
-    m_modTime = m_fileDetails.GetModTime();
+    RememberDiskState(GetFileStamp(m_fileDetails.GetFullPath()), hash, size <= kMaxHashedFileSize);
     return true;
 }
 
@@ -157,14 +204,14 @@ bool Document::Save()
     return false;
 }
 
+// The path and the system's reason, in a box and in the status bar.
 void Document::ShowSaveError()
 {
-    const char* text = "Couldn't save - does path exist?";
-    if (m_fileDetails.Exists() && m_fileDetails.IsNotWritable())
-        text = "Couldn't save file - it is read only";
-    else if (m_fileDetails.Exists())
-        text = "Couldn't save file - reason unknown. It is not read only";
-    ShowMessageBox("Vellix", text, MessageOk);
+    int code = m_saveError ? m_saveError : EIO;
+    std::string text = std::string("Couldn't save file ") + GetPath() + "\n" + FileErrorText(code);
+    ShowMessageBox("Vellix", text.c_str(), MessageOk);
+    std::string status = std::string("Couldn't save file ") + GetPath() + ": " + FileErrorText(code);
+    GetDocumentServices()->ShowError(status.c_str());
 }
 
 void Document::SetPath(const char* path)
@@ -175,23 +222,51 @@ void Document::SetPath(const char* path)
     g_fileUpdateWatcher.StartWatch(m_fileDetails.GetFullPath());
 }
 
-bool Document::DiffersFromLoadedTime(FileTime time) const
+void Document::RememberDiskState(const FileStamp& stamp, uint64_t hash, bool hashKnown)
 {
-    return time != m_modTime && time + 3600 != m_modTime;
+    m_diskStamp = stamp;
+    GetWallTime(&m_stampSeconds, &m_stampNanoseconds);
+    m_diskHash = hash;
+    m_diskHashKnown = hashKnown;
 }
 
-// The watcher's time is 0 until it has scanned the file, and it still holds the
-// earlier time for a moment after our own save; in both cases the file itself
-// is asked, so that only another program's change counts.
 bool Document::HasChangedOnDisk()
 {
-    FileTime watched = g_fileUpdateWatcher.GetModTime(m_fileDetails.GetFullPath());
-    if (!DiffersFromLoadedTime(watched))
+    if (!m_fileDetails.GetDirectory()[0])
         return false;
-    FileTime onDisk = m_fileDetails.GetModTime();
-    if (onDisk == 0)
-        return watched != 0;
-    return DiffersFromLoadedTime(onDisk);
+    const char* path = m_fileDetails.GetFullPath();
+    FileUpdateWatcher::FileState state;
+    if (g_fileUpdateWatcher.GetState(path, &state) && SameFileVersion(state.stamp, m_diskStamp))
+        return state.hashKnown && m_diskHashKnown && state.stamp.exists && state.hash != m_diskHash;
+    // Not scanned yet, or the watcher still holds what was there before our own save.
+    return !SameFileVersion(GetFileStamp(path), m_diskStamp);
+}
+
+bool Document::ChangedOnDiskNow()
+{
+    if (!m_fileDetails.GetDirectory()[0])
+        return false;
+    const char* path = m_fileDetails.GetFullPath();
+    FileStamp now = GetFileStamp(path);
+    if (!SameFileVersion(now, m_diskStamp))
+        return true;
+    if (!now.exists || !m_diskHashKnown)
+        return false;
+    if (SameChangeTime(now, m_diskStamp) && !StampIsRacy(m_diskStamp, m_stampSeconds, m_stampNanoseconds))
+        return false;
+    uint64_t hash;
+    if (!HashFile(path, &hash))
+        return false;
+    if (hash != m_diskHash)
+        return true;
+    // The same bytes: this stamp stands for them from now on.
+    RememberDiskState(now, hash, true);
+    return false;
+}
+
+bool Document::IsDeletedOnDisk()
+{
+    return m_fileDetails.GetDirectory()[0] && m_diskStamp.exists && !FileExists(m_fileDetails.GetFullPath());
 }
 
 void Document::ConvertLineEnding(LineEnding mode)
@@ -222,6 +297,8 @@ void Document::UseTabSize(int size)
 
 bool Document::GetTabsAsSpaces()
 {
+    if (m_detectedTabsAsSpaces != -1)
+        return m_detectedTabsAsSpaces != 0;
     if (m_language && m_language->m_tabsAsSpaces != -1)
         return m_language->m_tabsAsSpaces != 0;
     return LocalSettingInt("TabsAsSpaces", 0) != 0;

@@ -10,8 +10,7 @@ DocumentLine* DocumentLine::Create(const char* bytes, int length, int capacity)
     if (capacity < length)
         capacity = length;
     DocumentLine* line = static_cast<DocumentLine*>(malloc(sizeof(DocumentLine) + capacity + 1));
-    FatalAssert(line != nullptr, "DocumentLine::Create ran out of memory");
-    if (!line)
+    if (!FatalAssert(line != nullptr, "DocumentLine::Create ran out of memory"))
         abort();
     line->length = length;
     line->capacity = capacity;
@@ -33,8 +32,7 @@ DocumentLine* DocumentLine::Reserve(DocumentLine* line, int extra)
     int capacity = line->length + extra;
     capacity += capacity / 2 + 16;
     DocumentLine* grown = static_cast<DocumentLine*>(realloc(line, sizeof(DocumentLine) + capacity + 1));
-    FatalAssert(grown != nullptr, "DocumentLine::Reserve ran out of memory");
-    if (!grown)
+    if (!FatalAssert(grown != nullptr, "DocumentLine::Reserve ran out of memory"))
         abort();
     grown->capacity = capacity;
     return grown;

@@ -20,8 +20,10 @@ pcre2_match_data* MatchData(int pairs)
     return data;
 }
 
-// One pcre2_match; the caller's ovector receives the pairs that fit. Errors
-// other than "no match" are reported and count as no match.
+// One pcre2_match; the caller's ovector receives the pairs that fit. Answers
+// PCRE2_ERROR_NOMATCH (-1) for no match and the matcher's own error code (below
+// -1) when it gave up, for example at its match limit on a pattern that
+// backtracks without end: that is the user's pattern, not an internal fault.
 int Match(pcre2_code* pattern, const DocumentLine* line, int start, int* ovector, int ovectorSize,
           int* matchStart)
 {
@@ -32,11 +34,8 @@ int Match(pcre2_code* pattern, const DocumentLine* line, int start, int* ovector
         start = 0;
     int result = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(line->Text()), line->length, start, 0,
                              data, nullptr);
-    if (result < 0) {
-        FatalAssert(result == PCRE2_ERROR_NOMATCH, "Document::FindInLine reg exp matching error %d\n",
-                    result);
-        return -1;
-    }
+    if (result < 0)
+        return result;
     PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data);
     int count = static_cast<int>(pcre2_get_ovector_count(data));
     for (int i = 0; i < 2 * count && i < ovectorSize; ++i)
@@ -67,6 +66,8 @@ int Document::FindInLine(pcre2_code* pattern, int line, int start, bool backward
         if (offset > text->length)
             break;
     }
+    if (result < PCRE2_ERROR_NOMATCH)
+        return result;
     if (found < 0)
         return result >= 0 ? 0 : -1;
     return Match(pattern, text, found, ovector, ovectorSize, &matchStart);
@@ -86,6 +87,8 @@ int Document::FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, 
             *lineFound = line;
             return result;
         }
+        if (result < PCRE2_ERROR_NOMATCH)
+            return result;
     }
     return 0;
 }

@@ -16,6 +16,11 @@ void SetDocumentServices(DocumentServices* services)
 }
 
 void DocumentServices::SetClipboardText(const char*, int) {}
+void DocumentServices::SetPrimarySelection(const char*) {}
+char* DocumentServices::GetPrimarySelection()
+{
+    return nullptr;
+}
 const char* DocumentServices::GetClipboardText()
 {
     return nullptr;
@@ -30,12 +35,15 @@ int DocumentServices::FindBookmark(const char*, int, int)
 {
     return -1;
 }
-const char* DocumentServices::StartPrintJob(const char*)
+const char* DocumentServices::StartPrintJob(const char*, int)
 {
-    return "No default printer found";
+    return "Printing is not available";
 }
-void DocumentServices::PrintText(const char*) {}
-void DocumentServices::EndPrintJob() {}
+void DocumentServices::PrintText(const char*, int) {}
+bool DocumentServices::EndPrintJob()
+{
+    return true;
+}
 const char* DocumentServices::GetTypedText(int* length)
 {
     *length = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -57,6 +58,46 @@ const SyntaxToken* NumberOrStringResult(TokenKind kind, int length)
     return &g_matchResult;
 }
 
+// Length of a string-literal prefix at p: one or two of the letters that mark
+// raw, byte, format and wide strings (Python's r b f u rb fr ..., C++'s L u U
+// u8 R ...) directly before a quote; 0 when there is none.
+int StringPrefixLength(const char* p, int left)
+{
+    static const char kPrefixLetters[] = "rRbBfFuUlL8";
+    if (!strchr(kPrefixLetters, p[0]) || p[0] == '8')
+        return 0;
+    for (int n = 1; n <= 3 && n < left; ++n) {
+        if (p[n] == '"' || p[n] == '\'')
+            return n;
+        if (!strchr(kPrefixLetters, p[n - 1]) || !strchr(kPrefixLetters, p[n]))
+            return 0;
+    }
+    return 0;
+}
+
+// Length of a C++ raw string R"delim( ... )delim" that starts at the quote
+// (q), or 0 when q does not open one. Unclosed, it runs to the end of the line.
+int RawStringLength(const char* q, int left)
+{
+    int open = 1;
+    while (open < left && open <= 17 && q[open] != '(' && q[open] != ' ' && q[open] != '"' && q[open] != '\\')
+        ++open;
+    if (open >= left || q[open] != '(')
+        return 0;
+    std::string closing = ")" + std::string(q + 1, open - 1) + "\"";
+    std::string_view text(q, left);
+    size_t end = text.find(closing, open + 1);
+    return end == std::string_view::npos ? left : static_cast<int>(end + closing.size());
+}
+
+// Length of a quoted string at q: to the next same quote, both included, or to
+// the end of the line when it is not closed.
+int QuotedLength(const char* q, int left)
+{
+    const void* close = memchr(q + 1, *q, left - 1);
+    return close ? static_cast<int>(static_cast<const char*>(close) - q) + 1 : left;
+}
+
 }  // namespace
 
 HighlighterLanguage::HighlighterLanguage()
@@ -104,8 +145,7 @@ void HighlighterLanguage::AddPattern(const char* pattern)
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(converted), PCRE2_ZERO_TERMINATED,
                                      PCRE2_CASELESS | PCRE2_DOLLAR_ENDONLY, &error, &errorOffset, nullptr);
-    FatalAssert(code != nullptr, "PCRE couldn't compile the regular expression '%s'", converted);
-    if (code)
+    if (FatalAssert(code != nullptr, "PCRE couldn't compile the regular expression '%s'", converted))
         m_patterns.PutDataAtEnd(code);
     free(converted);
 }
@@ -175,6 +215,25 @@ const SyntaxToken* HighlighterLanguage::MatchDelimiter(const char* p, int left) 
 
 const SyntaxToken* HighlighterLanguage::MatchKeyword(const char* p, int left) const
 {
+    const SyntaxToken* exact = MatchExactKeyword(p, left);
+    // "# define" is "#define": blanks after a "#" that starts a keyword are skipped.
+    if (!exact && *p == '#' && left > 1 && (p[1] == ' ' || p[1] == '\t')) {
+        int blanks = 1;
+        while (blanks < left && (p[blanks] == ' ' || p[blanks] == '\t'))
+            ++blanks;
+        if (blanks == left)
+            return nullptr;
+        std::string joined = "#" + std::string(p + blanks, left - blanks);
+        const SyntaxToken* keyword = MatchExactKeyword(joined.c_str(), static_cast<int>(joined.size()));
+        if (keyword && keyword->m_length > 1)
+            return NumberOrStringResult(TokenKind::Keyword, keyword->m_length + blanks - 1);
+        return nullptr;
+    }
+    return exact;
+}
+
+const SyntaxToken* HighlighterLanguage::MatchExactKeyword(const char* p, int left) const
+{
     const LinkedList<SyntaxToken*>& list = m_keywords[static_cast<unsigned char>(*p)];
     for (const LinkedList<SyntaxToken*>::Node* node = list.First(); node; node = node->next) {
         const SyntaxToken* keyword = node->data;
@@ -202,11 +261,18 @@ const SyntaxToken* HighlighterLanguage::MatchAt(const char* line, int length, in
             ++n;
         return NumberOrStringResult(TokenKind::Number, n);
     }
-    if (*p == '"' || *p == '\'') {
-        // Up to the same quote, or to the end of the line when it is not closed.
-        const void* close = memchr(p + 1, *p, left - 1);
-        int n = close ? static_cast<int>(static_cast<const char*>(close) - p) + 1 : left;
-        return NumberOrStringResult(TokenKind::String, n);
+    if (*p == '"' || *p == '\'')
+        return NumberOrStringResult(TokenKind::String, QuotedLength(p, left));
+    // A prefixed string (r'...', f"...", u8"...", R"(...)") is coloured from its
+    // prefix; before a multi-line delimiter the prefix is plain text and the
+    // delimiter is found at the quote.
+    if (int prefix = StringPrefixLength(p, left)) {
+        const char* q = p + prefix;
+        if (!StartsWithToken(q, left - prefix, m_multilineString)) {
+            int raw = *q == '"' && p[prefix - 1] == 'R' ? RawStringLength(q, left - prefix) : 0;
+            return NumberOrStringResult(TokenKind::String,
+                                        prefix + (raw ? raw : QuotedLength(q, left - prefix)));
+        }
     }
     return MatchKeyword(p, left);
 }
@@ -218,19 +284,33 @@ const SyntaxToken* HighlighterLanguage::MatchAt(const char* line, int pos) const
 
 int HighlighterLanguage::BlockCommentState(const char* line, int length) const
 {
+    return BlockCommentState(line, length, nullptr);
+}
+
+int HighlighterLanguage::BlockCommentState(const char* line, int length, int64_t* steps) const
+{
     if (!m_blockCommentStart || !m_blockCommentEnd)
         return 0;
     std::string_view text(line, length);
-    int lineComment = m_lineComment ? FindToken(text, 0, m_lineComment) : -1;
+    // Each token's next occurrence is searched again only once the scan has
+    // passed it, and never again once it is missing, so the line is read about
+    // once per token however many openers lack a partner.
+    auto find = [&](int from, const SyntaxToken* token) {
+        int found = FindToken(text, from, token);
+        if (steps)
+            *steps += (found < 0 ? length : found + token->m_length) - from;
+        return found;
+    };
+    int lineComment = m_lineComment ? find(0, m_lineComment) : -1;
+    int start = find(0, m_blockCommentStart);
+    int end = find(0, m_blockCommentEnd);
     int result = 0;
-    int at = 0;
     for (;;) {
-        int start = FindToken(text, at, m_blockCommentStart);
         if (lineComment >= 0 && start >= lineComment)
             start = -1;
-        int end = FindToken(text, at, m_blockCommentEnd);
         if (start == end)
             return result;  // neither, or both at one place
+        int at;
         if (start >= 0 && (end < 0 || end < start)) {
             result = 1;
             at = start + m_blockCommentStart->m_length;
@@ -238,6 +318,10 @@ int HighlighterLanguage::BlockCommentState(const char* line, int length) const
             result = -1;
             at = end + m_blockCommentEnd->m_length;
         }
+        if (start >= 0 && start < at)
+            start = find(at, m_blockCommentStart);
+        if (end >= 0 && end < at)
+            end = find(at, m_blockCommentEnd);
     }
 }
 
@@ -248,16 +332,57 @@ int HighlighterLanguage::BlockCommentState(const char* line) const
 
 bool HighlighterLanguage::StartsInsideBlockComment(int firstLine, const LineText& lineText) const
 {
-    bool inside = false;
+    return StateAtLine(firstLine, lineText).inComment;
+}
+
+void HighlighterLanguage::ScanLine(const char* line, int length, LineState* state) const
+{
+    // A very long line is judged by its block-comment tokens alone.
+    if (length > kLongestScannedLine) {
+        int change = BlockCommentState(line, length);
+        if (change != 0)
+            state->inComment = change > 0;
+        return;
+    }
+    for (int p = 0; p < length;) {
+        const SyntaxToken* token = MatchAt(line, length, p);
+        if (token && state->inComment && token->m_kind != TokenKind::BlockCommentEnd)
+            token = nullptr;
+        if (token && state->inString && token->m_kind != TokenKind::MultilineString)
+            token = nullptr;
+        if (!token || token->m_length <= 0) {
+            ++p;
+            continue;
+        }
+        switch (token->m_kind) {
+        case TokenKind::LineComment:
+            return;
+        case TokenKind::BlockCommentStart:
+            state->inComment = true;
+            break;
+        case TokenKind::BlockCommentEnd:
+            state->inComment = false;
+            break;
+        case TokenKind::MultilineString:
+            state->inString = !state->inString;
+            break;
+        default:
+            break;
+        }
+        p += token->m_length;
+    }
+}
+
+HighlighterLanguage::LineState HighlighterLanguage::StateAtLine(int firstLine, const LineText& lineText) const
+{
+    LineState state;
     int from = firstLine > kBlockCommentLookBack ? firstLine - kBlockCommentLookBack : 0;
     for (int i = from; i < firstLine; ++i) {
         int length = 0;
         const char* text = lineText(i, &length);
-        int state = BlockCommentState(text, length);
-        if (state != 0)
-            inside = state > 0;
+        ScanLine(text, length, &state);
     }
-    return inside;
+    return state;
 }
 
 int HighlighterLanguage::GetTabSize() const

@@ -11,7 +11,8 @@
 
 struct pcre2_real_code_8;
 
-// Lines looked at above the first visible line to find an open block comment.
+// Lines looked at above the first visible line to find an open block comment
+// or multi-line string.
 constexpr int kBlockCommentLookBack = 200;
 
 class HighlighterLanguage {
@@ -45,12 +46,30 @@ public:
     // opens and closes), 0 when it has no block-comment token.
     int BlockCommentState(const char* line, int length) const;
     int BlockCommentState(const char* line) const;
+    // The same, adding to *steps the bytes its token searches looked at (tests
+    // check that a line is read a bounded number of times).
+    int BlockCommentState(const char* line, int length, int64_t* steps) const;
 
     // Gives the text of a line as (pointer, length).
     using LineText = std::function<const char*(int line, int* length)>;
     // Whether `firstLine` starts inside a block comment, judged from at most
     // kBlockCommentLookBack lines above it.
     bool StartsInsideBlockComment(int firstLine, const LineText& lineText) const;
+
+    // What is open where a line starts: a block comment or a multi-line string.
+    struct LineState {
+        bool inComment = false;
+        bool inString = false;
+    };
+    // Carries the state over one line, token by token as the view colours it:
+    // inside a comment only its end counts, inside a string only the delimiter,
+    // a line comment ends the line and quoted strings hide what they hold.
+    void ScanLine(const char* line, int length, LineState* state) const;
+    // The state at the start of `firstLine`, from at most kBlockCommentLookBack
+    // lines above it.
+    LineState StateAtLine(int firstLine, const LineText& lineText) const;
+    // Lines longer than this are judged by their block-comment tokens alone.
+    static constexpr int kLongestScannedLine = 1 << 16;
 
     // The tab size a document can use: the file's value when it is a usable
     // width (1 to 20), else -1 (not set).
@@ -74,4 +93,6 @@ private:
     // block start, block end, multi-line string.
     const SyntaxToken* MatchDelimiter(const char* p, int left) const;
     const SyntaxToken* MatchKeyword(const char* p, int left) const;
+    // The first keyword that p starts with, followed by a separator or the end.
+    const SyntaxToken* MatchExactKeyword(const char* p, int left) const;
 };

@@ -4,6 +4,7 @@
 #include "core/StringHelpers.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/FileHelpers.h"
+#include "platform/ResourceManager.h"
 #include "platform/TextReader.h"
 
 #include <cstdlib>
@@ -154,7 +155,7 @@ LanguageList& GetLanguages()
 
 void LoadLanguages()
 {
-    LoadLanguagesFromDirectory("data/syntax", &GetLanguages());
+    LoadLanguagesFromDirectory(ProgramFilePath("data/syntax").c_str(), &GetLanguages());
 }
 
 HighlighterLanguage* FindLanguageByFilename(LanguageList& list, const char* path)

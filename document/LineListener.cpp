@@ -19,6 +19,14 @@ void RegisterLineListener(LineListener* listener)
     listeners.PutDataAtEnd(listener);
 }
 
+void UnregisterLineListener(LineListener* listener)
+{
+    LinkedList<LineListener*>& listeners = Listeners();
+    for (int i = listeners.Size() - 1; i >= 0; --i)
+        if (listeners.GetData(i) == listener)
+            listeners.RemoveData(i);
+}
+
 void NotifyLineRemoved(const char* path, int y)
 {
     LinkedList<LineListener*>& listeners = Listeners();

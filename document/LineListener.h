@@ -12,5 +12,7 @@ public:
 
 // Appends the listener unless it is already registered. Listeners live for the whole run.
 void RegisterLineListener(LineListener* listener);
+// Removes the listener (one that ends before the run does).
+void UnregisterLineListener(LineListener* listener);
 void NotifyLineRemoved(const char* path, int y);
 void NotifyLineInserted(const char* path, int y);

@@ -29,8 +29,7 @@ void DoubleEndedText::Reserve(int front, int back)
     int length = Length();
     int capacity = front + length + back + (m_capacity - m_end) + m_start;
     char* buffer = static_cast<char*>(malloc(capacity));
-    FatalAssert(buffer != nullptr, "DoubleEndedText::Reserve ran out of memory");
-    if (!buffer)
+    if (!FatalAssert(buffer != nullptr, "DoubleEndedText::Reserve ran out of memory"))
         return;
     int start = m_start + front;
     if (length)

@@ -5,6 +5,7 @@
 #include "gui/GuiManager.h"
 #include "gui/IconButton.h"
 #include "gui/StatusBar.h"
+#include "gui/ToolkitDrawing.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 
@@ -123,5 +124,7 @@ void CommandLine::Render()
         g_propFont->DrawText(m_left + 4, m_top + 4, m_prompt, INT_MAX);
     }
     m_editBox->RenderBox(focused);
+    // The edit box leaves its own clip rectangle set; the button lies beside it.
+    SetClipRect(m_left, m_top, m_width, m_height);
     m_closeButton->Render();
 }

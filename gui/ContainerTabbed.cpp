@@ -1,6 +1,5 @@
 #include "gui/ContainerTabbed.h"
 
-#include "core/FatalAssert.h"
 #include "gui/GuiManager.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
@@ -9,21 +8,18 @@
 
 #include <climits>
 
-namespace {
-
-const int kMinimumHeight = 40;
-
-}  // namespace
-
 ContainerTabbed::ContainerTabbed(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 20, 150)
 {
     m_canTakeFocus = false;
 }
 
+// The pages' widgets are owned by the container and go with it.
 ContainerTabbed::~ContainerTabbed()
 {
-    for (int i = 0; i < m_pages.Size(); ++i)
+    for (int i = 0; i < m_pages.Size(); ++i) {
+        delete m_pages.GetData(i)->m_widget;
         delete m_pages.GetData(i);
+    }
 }
 
 void ContainerTabbed::AddPage(GuiWindow* widget)
@@ -47,6 +43,13 @@ int ContainerTabbed::PageIndexOf(GuiWindow* widget)
         if (m_pages.GetData(i)->m_widget == widget)
             return i;
     return -1;
+}
+
+void ContainerTabbed::ShowPageOf(GuiWindow* widget)
+{
+    int index = PageIndexOf(widget);
+    if (index >= 0)
+        m_currentPage = index;
 }
 
 void ContainerTabbed::SetRect(int left, int top, int width, int height)
@@ -94,7 +97,6 @@ GuiWindow* ContainerTabbed::FocusRightOf(GuiWindow* child)
 
 void ContainerTabbed::Advance()
 {
-    FatalAssert(m_height > kMinimumHeight, "ContainerTabbed too short");
     if (m_hiddenState == Hidden)
         return;
     if (GuiWindow* current = GetCurrentWidget())
@@ -138,7 +140,6 @@ void ContainerTabbed::ClickLabels()
 void ContainerTabbed::Render()
 {
     ProfileSection section("ContainerTabbed");
-    FatalAssert(m_height > kMinimumHeight, "ContainerTabbed to short");
     if (GuiWindow* current = GetCurrentWidget())
         current->Render();
     if (!g_propFont)

@@ -23,6 +23,8 @@ public:
     int PageCount() const { return m_pages.Size(); }
     GuiWindow* GetPageWidget(int index);
     GuiWindow* GetCurrentWidget() { return GetPageWidget(m_currentPage); }
+    // Makes the page of widget the current one; nothing when it is not a page.
+    void ShowPageOf(GuiWindow* widget);
 
     void SetRect(int left, int top, int width, int height) override;
     GuiWindow* HitTest(int x, int y) override;

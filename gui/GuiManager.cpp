@@ -3,6 +3,9 @@
 #include "platform/ConfigFile.h"
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
+#include "core/Version.h"
+
+#include <cstdio>
 #include "gui/BlankWindow.h"
 #include "gui/CommandLine.h"
 #include "gui/ContainerHorizontal.h"
@@ -45,7 +48,9 @@ void ApplyCursorOnMouseMove(int, int)
 
 void ShowAboutBox(void*)
 {
-    ShowMessageBox("About Vellix", "Vellix\nA programmer's text editor.", MessageOk);
+    char text[256];
+    snprintf(text, sizeof(text), "%s\nA programmer's text editor.", ProgramNameAndVersion());
+    ShowMessageBox("About Vellix", text, MessageOk);
 }
 
 }  // namespace
@@ -63,11 +68,26 @@ GuiManager::~GuiManager()
     m_profileWindow = nullptr;
     if (g_inputManager && g_inputManager->m_mouseMoveHook == ApplyCursorOnMouseMove)
         g_inputManager->m_mouseMoveHook = nullptr;
+    DestroyWidgetTree();
     if (g_widgetDirectory == this)
         g_widgetDirectory = nullptr;
-    // The tree's widgets stay; the GuiManager lives as long as the program.
     if (g_guiManager == this)
         g_guiManager = nullptr;
+}
+
+// Containers own their children, so deleting the main container frees the
+// whole tree. The name lookup keeps working while it goes (the document
+// manager finds its container from its destructor); references to the menu
+// bar, the focus and the mouse owner are dropped first.
+void GuiManager::DestroyWidgetTree()
+{
+    if (!m_mainContainer)
+        return;
+    m_menuBar = nullptr;
+    m_focus = nullptr;
+    m_cursorShape.m_mouseOwner = nullptr;
+    delete m_mainContainer;
+    m_mainContainer = nullptr;
 }
 
 void GuiManager::BuildWidgetTree()
@@ -307,8 +327,12 @@ void GuiManager::RevealAndFocus(GuiWindow* widget)
     if (!widget)
         return;
     m_focus = widget;
-    for (GuiWindow* w = widget; w && w != this; w = w->m_owner)
+    for (GuiWindow* w = widget; w && w != this; w = w->m_owner) {
         w->m_hiddenState = Visible;
+        // A page of a tabbed container is seen only as its current page.
+        if (auto* tabs = dynamic_cast<ContainerTabbed*>(w->m_owner))
+            tabs->ShowPageOf(w);
+    }
 }
 
 void GuiManager::ForgetWidget(GuiWindow* widget)

@@ -19,6 +19,8 @@ public:
 
     // Creates the profile window and the widget tree; called once by the main function.
     void BuildWidgetTree();
+    // Frees every widget of the tree; the destructor calls it.
+    void DestroyWidgetTree();
     void LoadColours();
     // "r,g,b" over the colour: missing parts keep the colour's channels, alpha is kept.
     static void ParseColour(const char* text, Colour& colour);

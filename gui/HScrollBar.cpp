@@ -35,7 +35,7 @@ int HScrollBar::ThumbRight() const
 void HScrollBar::Advance()
 {
     InputManager& input = *g_inputManager;
-    if (!g_guiManager->m_cursorShape.m_mouseOwner)
+    if (!MouseOwner())
         m_dragging = false;
     int x = input.m_mouseX;
     if ((input.m_buttonClicked[MouseLeft] || input.m_doubleClick) && ContainsPoint(x, input.m_mouseY)) {
@@ -60,7 +60,6 @@ void HScrollBar::HandleClick(int x)
 {
     int thumbLeft = ThumbLeft();
     int thumbRight = ThumbRight();
-    CursorShapes& cursor = g_guiManager->m_cursorShape;
     if (x < m_left + m_buttonSize)
         Send("HScroll", -kArrowStep);
     else if (x < thumbLeft)
@@ -69,8 +68,8 @@ void HScrollBar::HandleClick(int x)
         Send("HScroll", kArrowStep);
     else if (x > thumbRight)
         Send("HScroll", thumbRight - thumbLeft);
-    else if (!cursor.m_mouseOwner && m_range > 0) {
-        cursor.m_mouseOwner = this;
+    else if (!MouseOwner() && m_range > 0) {
+        SetMouseOwner(this);
         m_dragging = true;
         m_dragRef = x - thumbLeft;
     }

@@ -2,10 +2,12 @@
 
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
+#include "platform/FileHelpers.h"
 #include "platform/TextReader.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void ReadHandEditedFile(const char* path, const std::function<void(TextReader&)>& readLine)
 {
@@ -22,11 +24,7 @@ void ReadHandEditedFile(const char* path, const std::function<void(TextReader&)>
 
 void CreateUserConfigFile(const char* path, const char* header)
 {
-    FILE* file = fopen(path, "wb");
-    if (!file)
-        return;
-    fputs(header, file);
-    fclose(file);
+    WriteFileSafely(path, header, strlen(header), nullptr);
 }
 
 void ReportLineFault(const char* what, TextReader& reader)

@@ -5,6 +5,7 @@
 #include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
 #include "gui/HandEditedFile.h"
+#include "platform/ResourceManager.h"
 #include "gui/KeyCodes.h"
 #include "platform/FileHelpers.h"
 #include "platform/HomeDirectory.h"
@@ -101,14 +102,14 @@ bool IsModifierKey(int key)
     return key == KeyShift || key == KeyCtrl || key == KeyAlt;
 }
 
-// A modifier counts while it is held, in the frame in which it was let go, and
-// for a pressed key when it was held as that key went down. A whole chord such
-// as Ctrl+S can go down and up faster than a frame (a slow frame, or keys sent
-// by a program): the frame then sees S with Ctrl already up, and even before
-// Ctrl's release is published, because messages arrive until the bindings run.
+// A modifier counts while it is held, and for a pressed key when it was held
+// as that key went down. A whole chord such as Ctrl+S can go down and up
+// faster than a frame (a slow frame, or keys sent by a program): the frame then
+// sees S with Ctrl already up, but S went down with Ctrl held. A modifier let
+// go before a key went down does not count for that key, even in one frame.
 bool ModifierDown(int key)
 {
-    return g_keysHeld[key] || g_keysReleased[key];
+    return g_keysHeld[key];
 }
 
 static_assert(int{KeyBinding::ModShift} == int{InputManager::ModifierShift} &&
@@ -171,7 +172,7 @@ bool BindingMatches(const KeyBinding& binding)
 
 KeyboardShortcutManager::KeyboardShortcutManager(const char* standardFile, const char* homeDirectory)
 {
-    LoadFile(standardFile);
+    LoadFile(ProgramFilePath(standardFile).c_str());
     m_userKeysPath = JoinPath(homeDirectory ? homeDirectory : GetHomeDirectory(), kUserFileName);
     if (FileExists(m_userKeysPath))
         LoadFile(m_userKeysPath);

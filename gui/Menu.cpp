@@ -154,10 +154,9 @@ void Menu::Advance()
     if (!g_inputManager)
         return;
     InputManager& input = *g_inputManager;
-    CursorShapes* cursor = g_guiManager ? &g_guiManager->m_cursorShape : nullptr;
     // Widgets underneath neither change the cursor nor take the mouse.
-    if (cursor && !cursor->m_mouseOwner)
-        cursor->m_mouseOwner = this;
+    if (!MouseOwner())
+        SetMouseOwner(this);
     if (g_keysPressed[KeyUp])
         MoveHighlight(-1);
     else if (g_keysPressed[KeyDown])
@@ -183,8 +182,7 @@ void Menu::Advance()
         }
     }
     if (m_highlight >= 0 && (g_keysPressed[KeyEnter] || input.m_buttonReleased[MouseLeft])) {
-        if (cursor)
-            cursor->m_mouseOwner = nullptr;
+        SetMouseOwner(nullptr);
         ChooseItem(m_items.GetData(m_highlight));
     }
 }
@@ -213,6 +211,16 @@ void Menu::Render()
         RenderItem(m_items.GetData(i), left, width);
 }
 
+// A tick two pixels thick in the margin left of the label: down two steps
+// from (x, y), then up four.
+void Menu::DrawCheckMark(int x, int y, const Colour& colour)
+{
+    for (int i = 0; i < 3; ++i)
+        DrawRectFilled(x + i, y + i, 1, 2, colour);
+    for (int i = 1; i <= 5; ++i)
+        DrawRectFilled(x + 2 + i, y + 2 - i, 1, 2, colour);
+}
+
 // A label with its underlined letter and its shortcut, or an etched line.
 void Menu::RenderItem(MenuItem* item, int left, int width)
 {
@@ -224,6 +232,8 @@ void Menu::RenderItem(MenuItem* item, int left, int width)
         return;
     }
     SetTextColour(gui.m_textColourFrame);
+    if (item->IsChecked())
+        DrawCheckMark(left - 6, rowTop + MenuFontHeight() / 2, gui.m_textColourFrame);
     g_propFont->DrawText(left + 2, rowTop, item->m_label, INT_MAX);
     if (item->HotkeyLetter()) {
         int before = MenuTextWidth(item->m_label, item->m_hotkeyIndex);

@@ -6,6 +6,8 @@
 #include "gui/GuiWindow.h"
 #include "gui/MenuItem.h"
 
+class Colour;
+
 class Menu : public GuiWindow {
 public:
     // 20 x 20 and empty; the title is a copy of the name.
@@ -47,6 +49,7 @@ public:
 private:
     void SetShortcutText(MenuItem* item);
     void RenderItem(MenuItem* item, int left, int width);
+    void DrawCheckMark(int x, int y, const Colour& colour);
 };
 
 // The height of the proportional font, or a stand-in while there is none.

@@ -7,6 +7,7 @@
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/ToolkitDrawing.h"
 #include "gui/HandEditedFile.h"
+#include "platform/ResourceManager.h"
 #include "gui/KeyCodes.h"
 #include "platform/BackBuffer.h"
 #include "platform/Drawing.h"
@@ -105,7 +106,7 @@ MenuBar::~MenuBar()
 void MenuBar::LoadMenus(const char* standardFile)
 {
     m_height = MenuFontHeight() + 1;
-    LoadMenuFile(standardFile);
+    LoadMenuFile(ProgramFilePath(standardFile).c_str());
     if (FileExists(m_userMenusPath))
         LoadMenuFile(m_userMenusPath);
     else
@@ -139,6 +140,8 @@ void MenuBar::ReadMenuLine(TextReader& reader)
             ReplaceHeapString(&item->m_objectName, token + 7);
         } else if (StartsWithNoCase(token, "command=")) {
             ReplaceHeapString(&item->m_command, token + 8);
+        } else if (StartsWithNoCase(token, "check=")) {
+            ReplaceHeapString(&item->m_checkSetting, token + 6);
         } else {
             if (item->m_args)
                 ReportLineFault(kTooManyArgs, reader);
@@ -213,9 +216,9 @@ void MenuBar::Close()
             g_guiManager->m_focus = m_previousFocus;
         // Held only while the bar has the focus, so that it never outlives its widget for long.
         m_previousFocus = nullptr;
-        GuiWindow*& owner = g_guiManager->m_cursorShape.m_mouseOwner;
+        GuiWindow* owner = MouseOwner();
         if (owner && (owner == this || owner == m_contextMenu || owner == m_selectedMenu))
-            owner = nullptr;
+            SetMouseOwner(nullptr);
     }
     m_menuOpen = false;
     m_selectedMenu = nullptr;

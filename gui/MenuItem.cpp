@@ -1,7 +1,9 @@
 #include "gui/MenuItem.h"
 
 #include "core/StringHelpers.h"
+#include "platform/ConfigFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +31,21 @@ MenuItem::~MenuItem()
     free(m_command);
     free(m_shortcutText);
     free(m_args);
+    free(m_checkSetting);
+}
+
+bool MenuItem::IsChecked() const
+{
+    if (!m_checkSetting || !g_localSettings)
+        return false;
+    char name[128];
+    snprintf(name, sizeof(name), "%s", m_checkSetting);
+    int fallback = 0;
+    if (char* equals = strchr(name, '=')) {
+        *equals = 0;
+        fallback = atoi(equals + 1);
+    }
+    return g_localSettings->GetInt(name, fallback) != 0;
 }
 
 char MenuItem::HotkeyLetter() const

@@ -20,6 +20,9 @@ public:
     bool HasFullRow() const { return m_objectName && m_command; }
     // The letter that chooses the item, or 0 when it has none.
     char HotkeyLetter() const;
+    // An item tied to a setting ("check=Name" or "check=Name=default" in a
+    // menu file) shows a check mark while that integer setting is not 0.
+    bool IsChecked() const;
 
     // Every string is the item's own heap copy.
     char* m_label = nullptr;
@@ -29,4 +32,6 @@ public:
     char* m_shortcutText = nullptr;
     char* m_args = nullptr;
     int m_y = 0;
+    // "Name" or "Name=default" of the setting behind a check mark; null for none.
+    char* m_checkSetting = nullptr;
 };

@@ -22,6 +22,21 @@ StackingContainer::StackingContainer(const char* name, GuiWindow* owner, int wid
     m_canTakeFocus = false;
 }
 
+// Each child leaves the list only once it is destroyed, so that a child's own
+// destructor still finds its siblings through the tree (the document manager
+// takes its views out of their container); one that removed itself is not
+// removed twice.
+StackingContainer::~StackingContainer()
+{
+    m_draggedChild = nullptr;
+    while (m_children.Size() > 0) {
+        GuiWindow* child = m_children.GetData(0);
+        delete child;
+        if (m_children.Size() > 0 && m_children.GetData(0) == child)
+            m_children.RemoveData(0);
+    }
+}
+
 void StackingContainer::AddChild(GuiWindow* child)
 {
     m_children.PutDataAtEnd(child);
@@ -37,6 +52,18 @@ void StackingContainer::RemoveChild(const char* name)
     for (int i = 0; i < m_children.Size(); ++i) {
         if (EqualsNoCase(m_children.GetData(i)->m_windowName, name)) {
             if (m_draggedChild == m_children.GetData(i))
+                m_draggedChild = nullptr;
+            m_children.RemoveData(i);
+            return;
+        }
+    }
+}
+
+void StackingContainer::RemoveChild(GuiWindow* child)
+{
+    for (int i = 0; i < m_children.Size(); ++i) {
+        if (m_children.GetData(i) == child) {
+            if (m_draggedChild == child)
                 m_draggedChild = nullptr;
             m_children.RemoveData(i);
             return;

@@ -13,11 +13,15 @@ public:
     static constexpr int kBandHeight = 5;
 
     StackingContainer(const char* name, GuiWindow* owner, int width, int height, bool vertical);
+    // The container owns its children: they are destroyed with it.
+    ~StackingContainer() override;
 
     // Appends the child and gives it its remembered size (its current size by default).
     void AddChild(GuiWindow* child);
     // Removes the first child of that name (ignoring case); the widget is not destroyed.
     void RemoveChild(const char* name);
+    // Removes that child, when it is one; the widget is not destroyed.
+    void RemoveChild(GuiWindow* child);
     int ChildCount() const { return m_children.Size(); }
     GuiWindow* GetChild(int index) { return m_children.GetData(index); }
 

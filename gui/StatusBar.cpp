@@ -84,7 +84,7 @@ char* StatusBar::HandleCommand(const char*, const char* command, const char* arg
         return nullptr;
     bool isMessage = EqualsNoCase(command, "ShowMessage");
     if (!isMessage && !EqualsNoCase(command, "ShowError"))
-        return nullptr;
+        return GuiWindow::HandleCommand(nullptr, command, args);  // "toggleHide" from View > Status Bar
     SetMessage(args ? args : "", !isMessage);
     return g_nothing;
 }

@@ -46,11 +46,11 @@ void VScrollBar::SetPosition(int position)
 void VScrollBar::Advance()
 {
     InputManager& input = *g_inputManager;
-    CursorShapes& cursor = g_guiManager->m_cursorShape;
-    if (!cursor.m_mouseOwner)
+    GuiWindow* owner = MouseOwner();
+    if (!owner)
         m_dragging = false;
     int y = input.m_mouseY;
-    bool mouseFree = !cursor.m_mouseOwner || cursor.m_mouseOwner == this;
+    bool mouseFree = !owner || owner == this;
     if (ContainsPoint(input.m_mouseX, y) && mouseFree) {
         int amount = static_cast<int>(m_arrowSpeed * g_advanceTime);
         if (input.IsLeftHeld() && y < m_top + m_buttonSize) {
@@ -72,13 +72,12 @@ void VScrollBar::HandleClick(int y)
     if (m_range <= 0)
         return;
     int thumbTop = ThumbTop();
-    CursorShapes& cursor = g_guiManager->m_cursorShape;
     if (y < thumbTop)
         Send("VScroll", -m_pageSize);
     else if (y > thumbTop + (ThumbBottom() - thumbTop))
         Send("VScroll", m_pageSize);
-    else if (!cursor.m_mouseOwner) {
-        cursor.m_mouseOwner = this;
+    else if (!MouseOwner()) {
+        SetMouseOwner(this);
         m_dragging = true;
         m_dragRef = y;
     }

@@ -44,3 +44,14 @@ void SetClipboardText(const char* bytes, int length)
     SystemSetClipboardText(text);
     free(text);
 }
+
+char* GetPrimarySelectionText()
+{
+    return SystemGetPrimarySelectionText();
+}
+
+void SetPrimarySelectionText(const char* text)
+{
+    if (text && text[0])
+        SystemSetPrimarySelectionText(text);
+}

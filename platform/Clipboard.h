@@ -6,3 +6,6 @@
 const char* GetClipboardText();
 // Puts `length` bytes on the clipboard; the caller includes the terminator.
 void SetClipboardText(const char* bytes, int length);
+// The same for the PRIMARY selection of X11 (a heap copy for the caller to free).
+char* GetPrimarySelectionText();
+void SetPrimarySelectionText(const char* text);

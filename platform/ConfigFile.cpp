@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 ConfigFile* g_localSettings = nullptr;
 ConfigFile* g_widgetHistory = nullptr;
@@ -51,43 +52,39 @@ const char* ValueStart(const char* nameEnd)
     return value;
 }
 
-// The next line of the file, of any length, with its line feed; a carriage
-// return before the line feed is dropped as a text-mode read does. Null at the end.
+// The next line of the file, of any length, with its line feed; carriage
+// returns before the line feed are dropped as a text-mode read does. The line is
+// measured by the bytes read; a NUL byte ends its text, and what follows up to
+// the line feed is dropped (the line feed stays). Null at the end.
 char* ReadWholeLine(FILE* file)
 {
     GrowableArray<char> line;
-    char chunk[256];
-    while (fgets(chunk, sizeof(chunk), file)) {
-        for (const char* c = chunk; *c; ++c)
-            line.Push(*c);
-        if (line[line.Size() - 1] == '\n')
+    bool cut = false;
+    int c;
+    while ((c = getc(file)) != EOF) {
+        if (c == 0)
+            cut = true;
+        if (c == '\n' || (!cut && c != 0))
+            line.Push(static_cast<char>(c));
+        if (c == '\n')
             break;
     }
     int length = line.Size();
-    if (length == 0)
+    if (length == 0 && !cut)
         return nullptr;
-    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+    // Every carriage return before the line feed goes, so that a saved file
+    // reads back as itself.
+    while (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         line[length - 2] = '\n';
         --length;
     }
-    return NewStrN(line.Items(), length);
+    return length == 0 ? NewStr("") : NewStrN(line.Items(), length);
 }
 
 bool EndsWithLineFeed(const char* line)
 {
     size_t length = strlen(line);
     return length > 0 && line[length - 1] == '\n';
-}
-
-char* JoinStr(const char* first, const char* second)
-{
-    size_t firstLength = strlen(first);
-    size_t secondLength = strlen(second);
-    char* joined = static_cast<char*>(malloc(firstLength + secondLength + 1));
-    FatalAssert(joined != nullptr, "Ran out of memory trying to duplicate a string");
-    memcpy(joined, first, firstLength);
-    memcpy(joined + firstLength, second, secondLength + 1);
-    return joined;
 }
 
 }  // namespace
@@ -153,6 +150,7 @@ ConfigFile::~ConfigFile()
 
 void ConfigFile::Load(const char* path)
 {
+    m_addedNames.Empty();
     m_settings.EmptyAndDelete();
     m_lines.EmptyAndDelete();
     m_loadTime = 0;
@@ -202,7 +200,7 @@ ConfigValue* ConfigFile::FindOrAdd(const char* name)
     ConfigValue* value = Find(name);
     if (!value) {
         value = new ConfigValue;
-        m_settings.PutData(name, value);
+        m_addedNames.PutDataAtEnd(m_settings.GetKey(m_settings.PutData(name, value)));
     }
     return value;
 }
@@ -235,30 +233,40 @@ void ConfigFile::SetString(const char* name, const char* text)
     FindOrAdd(name)->SetText(text);
 }
 
-void ConfigFile::Save()
+bool ConfigFile::Save()
 {
     for (int slot = 0; slot < m_settings.Capacity(); ++slot)
         if (m_settings.GetKey(slot))
             m_settings.GetData(slot)->m_written = false;
 
-    char* tempPath = JoinStr(m_path, ".tmp");
-    FILE* file = fopen(tempPath, "w");
-    if (!file) {
-        free(tempPath);
-        return;
-    }
-    bool complete = WriteSettings(file);
-    complete = FlushFileToDisk(file) && complete;
-    complete = fclose(file) == 0 && complete;
-    if (!complete) {
-        DeleteFile(tempPath);  // a partial file must never replace the original
-    } else if (MayReplaceFile(tempPath)) {
-        if (RenameFile(tempPath, m_path))
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* memory = open_memstream(&bytes, &length);
+    if (!FatalAssert(memory != nullptr, "ConfigFile::Save couldn't open a memory stream"))
+        return false;
+    bool complete = WriteSettings(memory);
+    complete = fclose(memory) == 0 && complete;
+    bool saved = false;
+    if (complete) {
+        // Another program's version stays when the user says No; ours goes beside it.
+        bool replace = MayReplaceFile(bytes, length);
+        char* destination = replace ? NewStr(m_path) : NewStrJoin(m_path, ".tmp");
+        int error = 0;
+        saved = WriteFileSafely(destination, bytes, length, &error);
+        if (saved && replace)
             m_loadTime = GetFileModTime(m_path);
-        else
-            DeleteFile(tempPath);
+        if (!saved)
+            ReportSaveFailure(destination, error);
+        free(destination);
     }
-    free(tempPath);
+    free(bytes);
+    return saved;
+}
+
+void ConfigFile::ReportSaveFailure(const char* path, int error)
+{
+    std::string text = std::string("Couldn't save the settings file ") + path + "\n" + FileErrorText(error);
+    ShowMessageBox("Vellix", text.c_str(), MessageOk);
 }
 
 // Kept lines in file order, each setting line in the normalised form of its
@@ -282,14 +290,15 @@ bool ConfigFile::WriteSettings(FILE* file)
             ok = fputs(line, file) >= 0 && ok;
         endsWithLineFeed = value || EndsWithLineFeed(line);
     }
-    for (int slot = 0; slot < m_settings.Capacity(); ++slot) {
-        const char* name = m_settings.GetKey(slot);
-        if (!name || m_settings.GetData(slot)->m_written)
+    for (int i = 0; i < m_addedNames.Size(); ++i) {
+        const char* name = m_addedNames.GetData(i);
+        ConfigValue* value = Find(name);
+        if (value->m_written)
             continue;
         if (!endsWithLineFeed)
             ok = fputc('\n', file) != EOF && ok;
         endsWithLineFeed = true;
-        ok = WriteSetting(file, name, m_settings.GetData(slot)) && ok;
+        ok = WriteSetting(file, name, value) && ok;
     }
     return ok;
 }
@@ -307,17 +316,17 @@ bool ConfigFile::WriteSetting(FILE* file, const char* name, ConfigValue* value)
     }
 }
 
-// Whether the written temporary file may replace the file: yes when the file
-// is missing or unchanged since loading; when another program changed it, no
-// if it already holds these bytes, otherwise the user decides.
-bool ConfigFile::MayReplaceFile(const char* tempPath)
+// Whether the new settings may replace the file: yes when the file is missing
+// or unchanged since loading; when another program changed it, no if it
+// already holds these bytes, otherwise the user decides.
+bool ConfigFile::MayReplaceFile(const char* bytes, size_t length)
 {
     if (!FileExists(m_path))
         return true;
     if (m_loadTime != 0 && GetFileModTime(m_path) == m_loadTime)
         return true;
-    if (FilesEqual(m_path, tempPath))
-        return false;
+    if (FileHoldsBytes(m_path, bytes, length))
+        return true;
     size_t size = strlen(m_path) + 128;
     char* question = static_cast<char*>(malloc(size));
     FatalAssert(question != nullptr, "Ran out of memory trying to duplicate a string");

@@ -48,9 +48,11 @@ public:
     void SetInt(const char* name, int value);
     void SetString(const char* name, const char* text);
 
-    // Writes the settings back through path + ".tmp", asking before it replaces
-    // a file that another program changed since it was loaded.
-    void Save();
+    // Writes the settings back through the safe writer (a link stays a link,
+    // owner and mode are kept), asking before it replaces a file that another
+    // program changed since it was loaded; when the user says No the settings
+    // go to path + ".tmp" beside it. A failure is reported with its reason.
+    bool Save();
 
     // "GetInt" (any case): the decimal text of GetInt(args, 0).
     char* HandleCommand(const char* sender, const char* command, const char* args) override;
@@ -64,12 +66,16 @@ private:
     void AddSettingOfLine(const char* line);
     bool WriteSettings(FILE* file);
     bool WriteSetting(FILE* file, const char* name, ConfigValue* value);
-    bool MayReplaceFile(const char* tempPath);
+    bool MayReplaceFile(const char* bytes, size_t length);
+    void ReportSaveFailure(const char* path, int error);
 
     Hashtable<ConfigValue*> m_settings;
     char* m_path;
     // Every line as read, line end included, in file order.
     LinkedList<char*> m_lines;
+    // The settings no line held, in the order they were added (the key copies of
+    // m_settings): they are appended to the file in this order.
+    LinkedList<const char*> m_addedNames;
     // Modification time of the file when it was loaded; 0 when it did not exist.
     FileTime m_loadTime = 0;
 };

@@ -1,11 +1,13 @@
 #include "platform/FileHelpers.h"
 
 #include "platform/system/SystemFiles.h"
+#include "platform/system/SystemSafeWrite.h"
 
 #include "core/StringHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 bool FileExists(const char* path)
 {
@@ -90,6 +92,169 @@ int64_t GetFileSize(const char* path)
 bool FlushFileToDisk(FILE* file)
 {
     return SystemFlushFile(file);
+}
+
+FileStamp GetFileStamp(const char* path)
+{
+    FileStamp stamp;
+    SystemFileStatus status;
+    if (!SystemStat(path, &status))
+        return stamp;
+    stamp.exists = true;
+    stamp.modSeconds = status.modTime;
+    stamp.modNanoseconds = status.modNanoseconds;
+    stamp.size = status.size;
+    stamp.inode = status.inode;
+    stamp.device = status.device;
+    stamp.changeSeconds = status.changeTime;
+    stamp.changeNanoseconds = status.changeNanoseconds;
+    return stamp;
+}
+
+bool SameFileVersion(const FileStamp& a, const FileStamp& b)
+{
+    if (!a.exists || !b.exists)
+        return a.exists == b.exists;
+    return a.modSeconds == b.modSeconds && a.modNanoseconds == b.modNanoseconds && a.size == b.size &&
+           a.inode == b.inode && a.device == b.device;
+}
+
+bool SameChangeTime(const FileStamp& a, const FileStamp& b)
+{
+    return a.changeSeconds == b.changeSeconds && a.changeNanoseconds == b.changeNanoseconds;
+}
+
+namespace {
+// File systems keep times in steps of up to 2 seconds (FAT); finer ones still
+// advance the clock they stamp with only every few milliseconds.
+constexpr int64_t kTimeResolutionNanoseconds = 2000000000;
+
+int64_t Nanoseconds(int64_t seconds, int64_t nanoseconds)
+{
+    return seconds * 1000000000 + nanoseconds;
+}
+}
+
+bool StampIsRacy(const FileStamp& stamp, int64_t takenAtSeconds, int64_t takenAtNanoseconds)
+{
+    if (!stamp.exists)
+        return false;
+    int64_t taken = Nanoseconds(takenAtSeconds, takenAtNanoseconds);
+    int64_t latest = Nanoseconds(stamp.modSeconds, stamp.modNanoseconds);
+    int64_t changed = Nanoseconds(stamp.changeSeconds, stamp.changeNanoseconds);
+    if (changed > latest)
+        latest = changed;
+    return taken - latest < kTimeResolutionNanoseconds;
+}
+
+void GetWallTime(int64_t* seconds, int64_t* nanoseconds)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    *seconds = now.tv_sec;
+    *nanoseconds = now.tv_nsec;
+}
+
+// FNV-1a, 64 bits.
+uint64_t HashContent(uint64_t hash, const char* bytes, size_t length)
+{
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ at[i]) * 1099511628211ull;
+    return hash;
+}
+
+namespace {
+void HashChunk(void* context, const char* bytes, size_t length)
+{
+    uint64_t* hash = static_cast<uint64_t*>(context);
+    *hash = HashContent(*hash, bytes, length);
+}
+}
+
+namespace {
+struct Comparison {
+    const char* bytes;
+    size_t length;
+    size_t at;
+    bool equal;
+};
+
+void CompareChunk(void* context, const char* bytes, size_t length)
+{
+    Comparison* comparison = static_cast<Comparison*>(context);
+    if (!comparison->equal || comparison->length - comparison->at < length ||
+        memcmp(comparison->bytes + comparison->at, bytes, length) != 0) {
+        comparison->equal = false;
+        return;
+    }
+    comparison->at += length;
+}
+}
+
+bool FileHoldsBytes(const char* path, const char* bytes, size_t length)
+{
+    Comparison comparison{bytes, length, 0, true};
+    return SystemReadFileChunks(path, static_cast<int64_t>(length), CompareChunk, &comparison) &&
+           comparison.equal && comparison.at == length;
+}
+
+bool HashFile(const char* path, uint64_t* hash)
+{
+    uint64_t value = kContentHashStart;
+    if (!SystemReadFileChunks(path, kMaxHashedFileSize, HashChunk, &value))
+        return false;
+    *hash = value;
+    return true;
+}
+
+bool RunningAsRoot()
+{
+    return SystemEffectiveUser() == 0;
+}
+
+bool FileLacksWritePermission(const char* path)
+{
+    SystemFileStatus status;
+    return SystemStat(path, &status) && !status.isDirectory && (status.mode & 0200) == 0;
+}
+
+const char* FileErrorText(int code)
+{
+    return SystemErrorText(code);
+}
+
+bool WriteFileSafely(const char* path, const char* bytes, size_t length, int* errorCode)
+{
+    SystemSafeWriter writer;
+    bool ok = writer.Begin(path) == SafeWriteOk;
+    if (ok) {
+        writer.Write(bytes, length);
+        ok = writer.Finish() == SafeWriteOk;
+    }
+    if (errorCode)
+        *errorCode = ok ? 0 : writer.ErrorCode();
+    return ok;
+}
+
+bool HasInterruptedSaveBackup(const char* path)
+{
+    if (!SystemHasSaveBackup(path))
+        return false;
+    if (!SystemSaveBackupMatches(path))
+        return true;
+    SystemDiscardSaveBackup(path);
+    return false;
+}
+
+bool RestoreInterruptedSaveBackup(const char* path)
+{
+    return SystemRestoreSaveBackup(path);
+}
+
+bool DiscardInterruptedSaveBackup(const char* path)
+{
+    return SystemDiscardSaveBackup(path);
 }
 
 bool GetCwd(char* buffer, int size)

@@ -81,8 +81,12 @@ void FileUpdateWatcher::StartWatch(const char* path)
     m_lock.Enter("FileUpdateWatcher::StartWatch");
     if (WatchEntry* entry = Find(path))
         ++entry->watchCount;
-    else
-        m_watched.PutDataAtEnd(new WatchEntry{NewStr(path), 0, 1});
+    else {
+        WatchEntry* added = new WatchEntry;
+        added->path = NewStr(path);
+        added->watchCount = 1;
+        m_watched.PutDataAtEnd(added);
+    }
     m_lock.Leave();
 }
 
@@ -103,6 +107,17 @@ FileTime FileUpdateWatcher::GetModTime(const char* path)
     FileTime time = entry ? entry->modTime : 0;
     m_lock.Leave();
     return time;
+}
+
+bool FileUpdateWatcher::GetState(const char* path, FileState* state)
+{
+    m_lock.Enter("FileUpdateWatcher::GetState");
+    WatchEntry* entry = Find(path);
+    bool known = entry && entry->scanned;
+    if (known)
+        *state = entry->state;
+    m_lock.Leave();
+    return known;
 }
 
 void FileUpdateWatcher::ThreadProc(void* watcher)
@@ -143,14 +158,39 @@ bool FileUpdateWatcher::Scan()
         m_lock.Leave();
         if (StopRequested())
             return false;
-        SystemFileStatus status;
-        bool examined = SystemStat(entry->path, &status);
+        FileState state;
+        int64_t seconds, nanoseconds;
+        Examine(entry, &state, &seconds, &nanoseconds);
         m_lock.Enter("FileWatcherProc2");
-        if (examined)
-            entry->modTime = status.modTime;
+        // A file that cannot be examined keeps its time; that it is gone still counts.
+        if (state.stamp.exists)
+            entry->modTime = state.stamp.modSeconds;
+        entry->state = state;
+        entry->takenSeconds = seconds;
+        entry->takenNanoseconds = nanoseconds;
+        entry->scanned = true;
     }
     m_lock.Leave();
     return !StopRequested();
+}
+
+void FileUpdateWatcher::Examine(const WatchEntry* entry, FileState* state, int64_t* seconds,
+                                int64_t* nanoseconds)
+{
+    GetWallTime(seconds, nanoseconds);
+    state->stamp = GetFileStamp(entry->path);
+    if (!state->stamp.exists)
+        return;
+    const FileState& last = entry->state;
+    bool moved = !entry->scanned || !SameFileVersion(last.stamp, state->stamp) ||
+                 !SameChangeTime(last.stamp, state->stamp);
+    bool racy = StampIsRacy(last.stamp, entry->takenSeconds, entry->takenNanoseconds);
+    if (!moved && !racy) {
+        state->hash = last.hash;
+        state->hashKnown = last.hashKnown;
+        return;
+    }
+    state->hashKnown = HashFile(entry->path, &state->hash);
 }
 
 void FileUpdateWatcher::ApplyRemovals()

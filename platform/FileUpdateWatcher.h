@@ -31,17 +31,36 @@ public:
     // The time of the last scan; 0 when the path is not watched or not yet scanned.
     FileTime GetModTime(const char* path);
 
+    // What the last scan saw of a file: its stamp (exists false for a file that
+    // is gone) and, while the file may have been rewritten without its times
+    // moving or after they moved, the hash of its bytes.
+    struct FileState {
+        FileStamp stamp;
+        uint64_t hash = 0;
+        bool hashKnown = false;
+    };
+    // False when the path is not watched or has not been scanned yet.
+    bool GetState(const char* path, FileState* state);
+
 private:
     struct WatchEntry {
-        char* path;
-        FileTime modTime;
-        int watchCount;
+        char* path = nullptr;
+        FileTime modTime = 0;
+        int watchCount = 0;
+        bool scanned = false;
+        FileState state;
+        // When the stamp was taken, to tell whether it is racy.
+        int64_t takenSeconds = 0;
+        int64_t takenNanoseconds = 0;
     };
 
     static void ThreadProc(void* watcher);
     void Run();
     // Reads every watched file's time; false when a stop was asked for.
     bool Scan();
+    // Outside the lock: the file's new state, hashed when its stamp moved or may
+    // hide a rewrite. Only this thread writes entries, so reading `entry` is safe.
+    void Examine(const WatchEntry* entry, FileState* state, int64_t* seconds, int64_t* nanoseconds);
     void ApplyRemovals();
     bool StopRequested();
     // Under the lock: the entry of the path, or null.

@@ -39,8 +39,7 @@ bool Font::Create(const char* faceName, int points, bool fixedPitch)
     FreeGlyphs();
     SystemCloseFont(m_handle);
     m_handle = SystemOpenFont(faceName, points, fixedPitch, &m_metrics);
-    FatalAssert(m_handle != nullptr, "Couldn't find font '%s'", faceName);
-    if (!m_handle)
+    if (!FatalAssert(m_handle != nullptr, "Couldn't find font '%s'", faceName))
         return false;
     m_fixedPitch = m_metrics.fixedPitch;
     m_averageWidth = m_metrics.averageWidth;

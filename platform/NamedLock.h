@@ -17,3 +17,16 @@ private:
     std::mutex m_mutex;
     std::atomic<const char*> m_holder{nullptr};
 };
+
+// Holds a NamedLock from construction to the end of the scope, so that no
+// return path can leave it taken.
+class ScopedNamedLock {
+public:
+    ScopedNamedLock(NamedLock& lock, const char* holderName) : m_lock(lock) { m_lock.Enter(holderName); }
+    ~ScopedNamedLock() { m_lock.Leave(); }
+    ScopedNamedLock(const ScopedNamedLock&) = delete;
+    ScopedNamedLock& operator=(const ScopedNamedLock&) = delete;
+
+private:
+    NamedLock& m_lock;
+};

@@ -72,8 +72,7 @@ char* JoinPath(const char* directory, const char* name)
 {
     size_t size = strlen(directory) + 1 + strlen(name) + 1;
     char* path = static_cast<char*>(malloc(size));
-    FatalAssert(path != nullptr, "JoinPath ran out of memory");
-    if (path)
+    if (FatalAssert(path != nullptr, "JoinPath ran out of memory"))
         snprintf(path, size, "%s/%s", directory, name);
     return path;
 }

@@ -91,8 +91,7 @@ void Profiler::BeginSection(const char* name)
 void Profiler::EndSection()
 {
     ProfileElement* parent = m_current->m_parent;
-    FatalAssert(parent != nullptr, "Profiler::EndSection without an open section");
-    if (!parent)
+    if (!FatalAssert(parent != nullptr, "Profiler::EndSection without an open section"))
         return;
     // A call whose parent was expanded while it ran has no start time to count from.
     if (parent->m_expanded && m_current->m_start != kNotTimed) {

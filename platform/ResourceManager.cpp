@@ -11,10 +11,16 @@
 
 ResourceManager* g_resourceManager = nullptr;
 
+std::string ProgramFilePath(const char* name)
+{
+    if (!g_resourceManager || name[0] == '/')
+        return name;
+    return std::string(g_resourceManager->GetBasePath()) + name;
+}
+
 ResourceManager::ResourceManager(const char* dataPath)
 {
-    FatalAssert(dataPath != nullptr, "ResourceMananger: dataPath was NULL");
-    if (!dataPath)
+    if (!FatalAssert(dataPath != nullptr, "ResourceMananger: dataPath was NULL"))
         return;
     FileDetails details(dataPath);
     FatalAssert(details.Exists(), "ResourceManager: data path '%s' does not exist", dataPath);

@@ -1,6 +1,8 @@
 #pragma once
 // Finds the data folder beside the program and loads each texture once, by its
 // name relative to the program's folder ("data/icons/bookmark.bmp").
+#include <string>
+
 class Texture;
 
 class ResourceManager {
@@ -33,3 +35,8 @@ private:
 };
 
 extern ResourceManager* g_resourceManager;
+
+// The full path of one of the program's own files ("data/syntax"): beside the
+// program, whatever the working directory, which stays the user's. A full path,
+// and any name before the resource manager exists, stays as it is.
+std::string ProgramFilePath(const char* name);

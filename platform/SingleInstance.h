@@ -17,12 +17,27 @@ int EncodeHandOver(const char* path, char* out, int size);
 // Null for anything else.
 const char* ParseHandOver(const char* message, int count);
 
-// Hands the path to a running instance. True with that instance's answer when it
-// took the path; false when none listens (a stale socket is removed) or the
-// hand-over broke off, in which case this process goes on as the instance.
-bool HandOverToRunningInstance(const char* path, int* answer);
+enum class HandOver {
+    // The running instance took the path; its answer is in *answer.
+    Done,
+    // No instance listens (a stale socket is removed): this process goes on as the instance.
+    NoInstance,
+    // An instance is there but did not answer in time: this process must not
+    // start a second one.
+    Failed,
+};
 
-// The running instance's end.
+// Hands the path to a running instance.
+HandOver HandOverToRunningInstance(const char* path, int* answer);
+
+struct HandOverState;
+
+// The running instance's end. A thread of its own accepts the connections,
+// so that hand-overs are taken while the main thread is busy or shows a modal
+// box: each connection has kHandOverDeadlineMs in all to send its message and
+// is read beside the others, so that no client can hold up another one or the
+// window. A well-formed message is queued and answered 0 at once; anything else
+// is closed unanswered. The main thread takes the queued messages in order.
 class SingleInstanceListener {
 public:
     SingleInstanceListener() = default;
@@ -32,16 +47,15 @@ public:
 
     // Starts listening; false when another instance already listens.
     bool Listen();
-    // Reads one waiting message, if any. Answers true with the message in buffer
-    // (its byte count in *count) when one arrived; the caller handles it and
-    // answers with Reply. Malformed or foreign messages are dropped here.
+    // Takes the oldest waiting message, if any: true with the message in buffer
+    // (its byte count in *count).
     bool Receive(char* buffer, int size, int* count);
-    void Reply(int answer);
     void Stop();
-    bool IsListening() const { return m_listener >= 0; }
+    bool IsListening() const { return m_state != nullptr; }
 
 private:
-    int m_listener = -1;
-    int m_peer = -1;
+    HandOverState* m_state = nullptr;  // shared with the threads, which free it
     char m_path[4200] = {};
 };
+
+constexpr int kHandOverDeadlineMs = 2000;

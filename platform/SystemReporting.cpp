@@ -7,7 +7,7 @@ namespace {
 
 MessageResult ShowSystemMessageBox(const char* caption, const char* text, MessageKind kind)
 {
-    return static_cast<MessageResult>(SystemShowMessageBox(caption, text, kind));
+    return SystemShowMessageBox(caption, text, kind);
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ void TextReader::SetSeparators(const char* separators)
     m_separators[sizeof(m_separators) - 1] = 0;
 }
 
+// A NUL byte of the line separates tokens too: it cannot be part of a token.
 bool TextReader::IsSeparator(char c) const
 {
-    return c != 0 && strchr(m_separators, c) != nullptr;
+    return c == 0 || strchr(m_separators, c) != nullptr;
 }
 
 void TextReader::GrowBuffer()
@@ -44,54 +45,54 @@ void TextReader::GrowBuffer()
 
 void TextReader::CutLine()
 {
-    for (char* c = m_line; *c; ++c) {
-        if (*c == '#') {
-            if (c > m_line && c[-1] == '\\') {
-                c[-1] = ' ';
-                continue;
-            }
-            *c = 0;
-            return;
+    for (int at = 0; at < m_lineLength; ++at) {
+        char c = m_line[at];
+        if (c == '#' && at > 0 && m_line[at - 1] == '\\') {
+            m_line[at - 1] = ' ';
+            continue;
         }
-        if (*c == '\n') {
-            *c = 0;
-            return;
+        if (c == '#' || c == '\n') {
+            m_lineLength = at;
+            break;
         }
     }
+    m_line[m_lineLength] = 0;
 }
 
+// Scans the line by its length, not to its first NUL: a NUL ends a token, even
+// a quoted one, and the next token search goes on after it.
 char* TextReader::NextToken()
 {
     int at = m_tokenPosition;
-    while (IsSeparator(m_line[at]))
+    while (at < m_lineLength && IsSeparator(m_line[at]))
         ++at;
-    if (!m_line[at]) {
-        m_tokenPosition = at;
+    if (at >= m_lineLength) {
+        m_tokenPosition = m_lineLength;
         return nullptr;
     }
     char* token = m_line + at;
     bool quoted = false;
     for (;; ++at) {
-        char c = m_line[at];
-        if (!c) {
-            m_tokenPosition = at;
+        if (at >= m_lineLength) {
+            m_tokenPosition = m_lineLength;
             return token;
         }
+        char c = m_line[at];
         if (c == '"' && (at == 0 || m_line[at - 1] != '\\')) {
             if (!quoted) {
                 quoted = true;
                 continue;
             }
             // The token ends after the closing quote; the character after it is lost.
-            if (!m_line[at + 1]) {
-                m_tokenPosition = at + 1;
+            if (at + 1 >= m_lineLength) {
+                m_tokenPosition = m_lineLength;
                 return token;
             }
             m_line[at + 1] = 0;
             m_tokenPosition = at + 2;
             return token;
         }
-        if (!quoted && IsSeparator(c)) {
+        if (c == 0 || (!quoted && IsSeparator(c))) {
             m_line[at] = 0;
             m_tokenPosition = at + 1;
             return token;
@@ -101,8 +102,8 @@ char* TextReader::NextToken()
 
 bool TextReader::TokenAvailable() const
 {
-    for (const char* c = m_line + m_tokenPosition; *c; ++c)
-        if (!IsSeparator(*c))
+    for (int at = m_tokenPosition; at < m_lineLength; ++at)
+        if (!IsSeparator(m_line[at]))
             return true;
     return false;
 }
@@ -120,27 +121,32 @@ bool TextFileReader::IsOpen()
     return m_file != nullptr && m_line != nullptr;
 }
 
-// Reads a whole line, growing the buffer as needed; a carriage return before
-// the line feed is dropped, as a text-mode read does.
+// Reads a whole line byte by byte, growing the buffer as needed; its length is
+// the number of bytes read, so NUL bytes in it change nothing. A carriage
+// return before the line feed is dropped, as a text-mode read does.
 bool TextFileReader::ReadLine()
 {
     m_tokenPosition = 0;
+    m_lineLength = 0;
     m_line[0] = 0;
     if (!m_file)
         return false;
-    bool gotLine = fgets(m_line, m_capacity + 1, m_file) != nullptr;
-    size_t length = gotLine ? strlen(m_line) : 0;
-    while (length > 0 && m_line[length - 1] != '\n' && !feof(m_file)) {
-        GrowBuffer();
-        if (!fgets(m_line + length, static_cast<int>(m_capacity + 1 - length), m_file))
+    int c;
+    while ((c = getc(m_file)) != EOF) {
+        if (m_lineLength == m_capacity)
+            GrowBuffer();
+        m_line[m_lineLength++] = static_cast<char>(c);
+        if (c == '\n')
             break;
-        length += strlen(m_line + length);
     }
-    if (length >= 2 && m_line[length - 2] == '\r' && m_line[length - 1] == '\n') {
-        m_line[length - 2] = '\n';
-        m_line[length - 1] = 0;
+    if (m_lineLength == 0)
+        return false;
+    if (m_lineLength >= 2 && m_line[m_lineLength - 2] == '\r' && m_line[m_lineLength - 1] == '\n') {
+        m_line[m_lineLength - 2] = '\n';
+        --m_lineLength;
     }
+    m_line[m_lineLength] = 0;
     CutLine();
     ++m_lineNumber;
-    return gotLine;
+    return true;
 }

@@ -2,6 +2,7 @@
 // Line and token reader of the hand-editable data and state files. Each line
 // loses what follows an unescaped "#" ("\#" stands for a "#"); tokens are split
 // at separator characters, and a double-quoted part of a token may hold them.
+// A NUL byte in a line ends a token (quoted or not) and never the line.
 // Tokens point into the line buffer and stay valid until the next ReadLine.
 #include <cstdio>
 
@@ -35,13 +36,16 @@ protected:
     bool IsSeparator(char c) const;
     // Doubles the line buffer, keeping its contents.
     void GrowBuffer();
-    // Ends the line at its line feed or at the first unescaped "#".
+    // Ends the line at its line feed or at the first unescaped "#", and marks
+    // the end with a terminator.
     void CutLine();
 
     char m_separators[16];
     char* m_fileName;
     int m_tokenPosition = 0;
     char* m_line;
+    // Bytes of the current line; it may hold NUL bytes.
+    int m_lineLength = 0;
     int m_capacity = 128;
     int m_lineNumber = 0;
 };

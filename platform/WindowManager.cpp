@@ -59,7 +59,8 @@ bool WindowManager::Create(int left, int top, int width, int height)
         return false;
     // Listening starts before the window shows, so that a later start that
     // sees the window always finds the instance to hand over to.
-    m_instance.Listen();
+    if (m_singleInstance)
+        m_instance.Listen();
     SystemRect desktop = SystemDesktopRect();
     WindowPlacement placement =
         PlaceWindow(left, top, width, height, desktop.x, desktop.y, desktop.width, desktop.height);
@@ -72,6 +73,9 @@ bool WindowManager::Create(int left, int top, int width, int height)
         return false;
     }
     m_created = true;
+    // A window manager keeps the window at least this big; a smaller size
+    // forced from outside is still laid out (what does not fit is clipped).
+    SystemSetWindowMinimumSize(kMinWidth, kMinHeight);
     SetIcon();
     ResizeBackBuffer(m_width, m_height);
     SystemShowWindow();
@@ -169,7 +173,7 @@ void WindowManager::ReceiveHandOvers()
         message.type = WindowMessageType::CopyData;
         message.text = buffer;
         message.x = count;
-        m_instance.Reply(WindowProcedure(message));
+        WindowProcedure(message);
     }
 }
 

@@ -65,6 +65,9 @@ public:
     int m_border = 0;
     int m_caption = 0;
     FileOpenTarget* m_fileOpenTarget = nullptr;
+    // False for a separate instance (--new-instance): it neither listens for
+    // later starts nor takes the socket from the running one.
+    bool m_singleInstance = true;
 
 private:
     void ResizeBackBuffer(int width, int height);

@@ -15,6 +15,8 @@
 #include "gui/StackingContainer.h"
 #include "gui/StatusBar.h"
 #include "gui/VScrollBar.h"
+#include "core/Clock.h"
+#include "platform/ConfigFile.h"
 #include "platform/FileDetails.h"
 #include "platform/FileHelpers.h"
 #include "platform/HomeDirectory.h"
@@ -24,8 +26,11 @@
 #include "platform/system/SystemFileKind.h"
 #include "platform/system/SystemFiles.h"
 #include "workspace/RecentFiles.h"
+#include "workspace/RecoveryJournal.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +87,9 @@ DocViewManager::~DocViewManager()
     delete m_blank;
     free(m_title);
     free(m_homeDirectory);
+    // Deleted on its own (tests do), it leaves the container that owns it.
+    if (auto* container = dynamic_cast<StackingContainer*>(m_owner))
+        container->RemoveChild(static_cast<GuiWindow*>(this));
 }
 
 // ---- The container of the current document view ----
@@ -141,6 +149,7 @@ DocView* DocViewManager::NewView()
 
 void DocViewManager::DestroyEntry(DocEntry* entry)
 {
+    ForgetJournalledDocument(entry->m_view->m_document);
     delete entry->m_view;
     delete entry;
 }
@@ -245,12 +254,14 @@ int DocViewManager::OpenPath(const char* path, bool report)
     const char* fullPath = details.GetFullPath();
     int index = FindByPath(fullPath);
     if (index >= 0) {
-        Reload(index, false);
+        RefreshFromDisk(index);
         index = FindByPath(fullPath);
     } else {
         m_saveListPending = true;
         if (!CheckOpenable(fullPath, report))
             return -1;
+        if (report && HasInterruptedSaveBackup(fullPath))
+            OfferInterruptedSaveBackup(fullPath);
         DocView* view = NewView();
         if (!view->m_document->Load(fullPath)) {
             delete view;
@@ -285,18 +296,26 @@ int DocViewManager::InsertPosition(Document* document)
     bool untitled = IsUntitled(document);
     const char* directory = document->m_fileDetails.GetDirectory();
     const char* name = document->m_fileDetails.GetFileName();
-    for (int i = 0; i < m_docs.Size(); ++i) {
-        Document* other = GetDocument(i);
+    // The list is untitled documents, then the others in order: the first
+    // document that goes after the new one is found by halving.
+    auto goesAfter = [&](Document* other) {
         if (IsUntitled(other))
-            continue;
+            return false;
         if (untitled)
-            return i;
+            return true;
         int byDirectory = CompareNoCase(other->m_fileDetails.GetDirectory(), directory);
-        if (byDirectory > 0 ||
-            (byDirectory == 0 && CompareNoCase(other->m_fileDetails.GetFileName(), name) > 0))
-            return i;
+        return byDirectory > 0 ||
+               (byDirectory == 0 && CompareNoCase(other->m_fileDetails.GetFileName(), name) > 0);
+    };
+    int low = 0, high = m_docs.Size();
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (goesAfter(GetDocument(middle)))
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return m_docs.Size();
+    return low;
 }
 
 int DocViewManager::InsertSorted(DocView* view)
@@ -306,7 +325,7 @@ int DocViewManager::InsertSorted(DocView* view)
     m_docs.PutDataAtIndex(new DocEntry{view, 0}, position);
     if (position <= m_currentDoc)
         ++m_currentDoc;
-    RebuildRows();
+    InsertRowsForDoc(position);
     return position;
 }
 
@@ -372,6 +391,18 @@ void DocViewManager::ScrollToRow(int row)
         m_scrollTarget = top;
     else if (top > m_scrollTarget + m_height - height)
         m_scrollTarget = top + height - m_height;
+    ClampScrollTarget();
+}
+
+// The list never scrolls further than its rows need; before the panel has its
+// height (at start) that may be more than later, so the frame clamps again.
+void DocViewManager::ClampScrollTarget()
+{
+    float most = static_cast<float>(m_rows.Size() * RowHeight() - m_height);
+    if (m_scrollTarget > most)
+        m_scrollTarget = most;
+    if (m_scrollTarget < 0)
+        m_scrollTarget = 0;
 }
 
 int DocViewManager::NthMostRecent(int n)
@@ -411,7 +442,7 @@ bool DocViewManager::Close(int index, bool prompt)
     // Saving an untitled document under a name moves it in the list.
     for (index = 0; index < m_docs.Size() && m_docs.GetData(index) != entry; ++index) {
     }
-    if (!IsUntitled(document)) {
+    if (!IsUntitled(document) && !m_reloading) {
         g_recentFiles.Add(document->GetPath());
         m_saveListPending = true;
     }
@@ -490,36 +521,122 @@ void DocViewManager::Reload(int index, bool force)
             g_statusBar->ShowMessage("Can't reload: file does not exist in the filesystem");
         return;
     }
-    if (!force && !document->HasChangedOnDisk() && !document->IsModified())
+    if (!force && !document->IsModified() && !document->ChangedOnDiskNow())
         return;
+    if (document->IsModified()) {
+        std::string text = std::string("Reload ") + document->GetPath() +
+                           " from disk?\nYour unsaved changes to it will be discarded.";
+        if (ShowMessageBox("Vellix", text.c_str(), MessageYesNo) != ResultYes) {
+            if (g_statusBar)
+                g_statusBar->ShowError("Can't reload without abandoning changes");
+            return;
+        }
+    }
+    std::string path = document->GetPath();
+    int reopened = ReloadDocument(index);
+    if (!g_statusBar)
+        return;
+    if (reopened == -1)
+        g_statusBar->ShowError("Reload failed - couldn't reopen file %s", path.c_str());
+    else
+        g_statusBar->ShowMessage("%s reloaded", GetDocument(reopened)->m_fileDetails.GetFileName());
+}
+
+int DocViewManager::ReloadDocument(int index)
+{
+    DocEntry* entry = m_docs.GetData(index);
+    Document* document = entry->m_view->m_document;
     std::string path = document->GetPath();
     int cursorX = document->m_cursorX;
     int cursorY = document->m_cursorY;
-    DocView* view = m_docs.GetData(index)->m_view;
-    float hScroll = static_cast<float>(static_cast<int>(view->m_hScrollPos));
-    float vScroll = static_cast<float>(static_cast<int>(view->m_vScrollPos));
+    DocView* view = entry->m_view;
+    double hScroll = std::floor(view->m_hScrollPos);
+    double vScroll = std::floor(view->m_vScrollPos);
+    int stamp = entry->m_stamp;
     bool wasCurrent = index == m_currentDoc;
-    bool closed = Close(index, true);
+    m_reloading = true;
+    Close(index, false);
+    m_reloading = false;
     RebuildRows();
-    if (!closed) {
-        if (g_statusBar)
-            g_statusBar->ShowError("Can't reload without abandoning changes");
-        return;
-    }
     int reopened = Open(path.c_str());
-    if (reopened == -1) {
-        if (g_statusBar)
-            g_statusBar->ShowError("Reload failed - couldn't reopen file %s", path.c_str());
-        return;
-    }
-    DocView* newView = m_docs.GetData(reopened)->m_view;
+    if (reopened == -1)
+        return -1;
+    DocEntry* newEntry = m_docs.GetData(reopened);
+    DocView* newView = newEntry->m_view;
     newView->m_document->SetCursor(cursorX, cursorY, false);
     newView->m_hScrollPos = newView->m_hScrollTarget = hScroll;
     newView->m_vScrollPos = newView->m_vScrollTarget = vScroll;
-    if (g_statusBar)
-        g_statusBar->ShowMessage("%s reloaded", newView->m_document->m_fileDetails.GetFileName());
     if (wasCurrent)
         Activate(reopened);
+    newEntry->m_stamp = stamp;
+    return reopened;
+}
+
+void DocViewManager::RefreshFromDisk(int index)
+{
+    Document* document = GetDocument(index);
+    if (!document || IsUntitled(document) || !FileExists(document->GetPath()) ||
+        !document->ChangedOnDiskNow())
+        return;
+    Reload(index, false);
+}
+
+void DocViewManager::AutoReloadChangedDocuments()
+{
+    double now = GetHighResTime();
+    if (now - m_lastAutoReload < 0.25 || (g_guiManager && g_guiManager->m_exiting))
+        return;
+    m_lastAutoReload = now;
+    if (g_localSettings && g_localSettings->GetInt("AutoReloadUnmodified", 1) == 0)
+        return;
+    for (int index = 0; index < m_docs.Size(); ++index) {
+        Document* document = GetDocument(index);
+        if (IsUntitled(document) || document->IsModified() || !document->HasChangedOnDisk())
+            continue;
+        std::string path = document->GetPath();
+        // A file that is gone or cannot be read now keeps its document as it is.
+        if (!CheckOpenable(path.c_str(), false) || !document->ChangedOnDiskNow())
+            continue;
+        int reopened = ReloadDocument(index);
+        if (reopened >= 0 && g_statusBar)
+            g_statusBar->ShowMessage("%s changed on disk and was reloaded",
+                                     GetDocument(reopened)->m_fileDetails.GetFileName());
+    }
+}
+
+void DocViewManager::OfferInterruptedSaveBackup(const char* path)
+{
+    std::string text = std::string("A save of ") + path +
+                       " was interrupted; a copy of its earlier contents was kept.\n\n"
+                       "Yes: put the earlier contents back.\nNo: keep the file as it is and remove the copy.";
+    bool restore = ShowMessageBox("Vellix", text.c_str(), MessageYesNo) == ResultYes;
+    bool done = restore ? RestoreInterruptedSaveBackup(path) : DiscardInterruptedSaveBackup(path);
+    if (!done && g_statusBar)
+        g_statusBar->ShowError("Couldn't %s the copy of %s", restore ? "put back" : "remove", path);
+}
+
+bool DocViewManager::ConfirmSave(Document* document)
+{
+    const char* path = document->GetPath();
+    if (document->IsDeletedOnDisk()) {
+        std::string text = std::string(path) + " was deleted (or moved) outside the editor. Save it again?";
+        if (ShowMessageBox("Vellix", text.c_str(), MessageYesNo) != ResultYes)
+            return false;
+    } else if (document->ChangedOnDiskNow() &&
+               ShowMessageBox(
+                   "Vellix",
+                   "File has been externally modified since it was opened.\nDo you want to overwrite it?",
+                   MessageYesNo) != ResultYes) {
+        return false;
+    }
+    // Root may write anything; a file its owner may not write is asked about first.
+    if (RunningAsRoot() && FileLacksWritePermission(path)) {
+        std::string text =
+            std::string(path) + " is write-protected (its owner may not write it). Save it anyway?";
+        if (ShowMessageBox("Vellix", text.c_str(), MessageYesNo) != ResultYes)
+            return false;
+    }
+    return true;
 }
 
 bool DocViewManager::Save(int index)
@@ -529,12 +646,14 @@ bool DocViewManager::Save(int index)
         return false;
     if (StartsWithNoCase(document->GetPath(), kUntitledPrefix))
         return SaveWithDialog(index);
-    if (document->HasChangedOnDisk() &&
-        ShowMessageBox("Vellix",
-                       "File has been externally modified since it was opened.\nDo you want to overwrite it?",
-                       MessageYesNo) != ResultYes)
+    if (!ConfirmSave(document))
         return false;
-    return document->Save();
+    if (document->Save())
+        return true;
+    if (g_statusBar)
+        g_statusBar->ShowError("Couldn't save file %s: %s", document->GetPath(),
+                               FileErrorText(document->m_saveError ? document->m_saveError : EIO));
+    return false;
 }
 
 bool DocViewManager::SaveAs(int index, const char* path)
@@ -564,8 +683,11 @@ bool DocViewManager::SaveAs(int index, const char* path)
             document->m_fileDetails.SetRaw(oldPath.c_str());
         else
             document->SetPath(oldPath.c_str());
+        const char* reason = FileErrorText(document->m_saveError);
+        std::string text = std::string("Couldn't save file ") + path + "\n" + reason;
+        ShowMessageBox("Vellix", text.c_str(), MessageOk);
         if (g_statusBar)
-            g_statusBar->ShowError("Couldn't save file %s", path);
+            g_statusBar->ShowError("Couldn't save file %s: %s", path, reason);
         return false;
     }
     if (HighlighterLanguage* language = FindLanguageByFilename(details.GetFullPath()))

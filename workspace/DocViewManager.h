@@ -49,6 +49,9 @@ public:
     void NewUntitled();
     bool Close(int index, bool prompt);
     void Reload(int index, bool force);
+    // Reloads every document without unsaved changes whose file changed on
+    // disk (setting "AutoReloadUnmodified", default 1); at most a few times a second.
+    void AutoReloadChangedDocuments();
     bool Save(int index);
     bool SaveAs(int index, const char* path);
     bool SaveWithDialog(int index);
@@ -75,6 +78,10 @@ public:
 
     // The file list panel.
     void RebuildRows();
+    // Adds the rows of the document just inserted at position (a folder row
+    // too when its folder is new) and renumbers the rows after it, the same
+    // rows RebuildRows would make, without rebuilding the others.
+    void InsertRowsForDoc(int position);
     int RowAt(int x, int y);
     int RowHeight() const;
     int FindRowOfDoc(int docIndex);
@@ -142,12 +149,15 @@ private:
     void RelayoutContainer();
     void Focus(GuiWindow* widget);
     void ScrollToRow(int row);
+    void ClampScrollTarget();
     void CommitRecency();
     void ShowPlaceholderWhenEmpty();
     void CloseViews(LinkedList<DocView*>& views);
     void StartOpenDialogOnRow(int row);
     const char* CurrentDirectory();
     void CursorStep(int step);
+    void CycleRecent(int step);
+    void ActivateEnd(bool last);
 
     // Panel steps of Advance (FileListPanel.cpp).
     void AdvanceMouseSelection();
@@ -163,6 +173,22 @@ private:
     Document* RowDocument(FileListRow* row);
 
     bool m_advancedThisFrame = false;
+
+    // Reading the file again, keeping cursor, scroll, recency and place.
+    // Without asking: the caller has settled what happens to unsaved changes.
+    // Answers the new index, or -1 when the file could not be read again.
+    int ReloadDocument(int index);
+    // An open file's document when the path is opened or handed over again:
+    // reloaded only when its file changed on disk, asking first when that
+    // would discard unsaved changes.
+    void RefreshFromDisk(int index);
+    // A save in place of the file was interrupted: offers the earlier bytes back.
+    void OfferInterruptedSaveBackup(const char* path);
+    // Asks before a save writes over a deleted, changed or write-protected file.
+    bool ConfirmSave(Document* document);
+    // Closing without a prompt and without a recent-files entry, for a reload.
+    bool m_reloading = false;
+    double m_lastAutoReload = 0;
 };
 
 // The one manager, set by its constructor; null before.

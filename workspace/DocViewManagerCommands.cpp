@@ -12,6 +12,7 @@
 #include "gui/GuiManager.h"
 #include "gui/KeyCodes.h"
 #include "gui/StackingContainer.h"
+#include "gui/StatusBar.h"
 #include "platform/Clipboard.h"
 #include "platform/FileHelpers.h"
 #include "platform/InputManager.h"
@@ -19,14 +20,15 @@
 #include "platform/Profiler.h"
 #include "platform/TextReader.h"
 #include "platform/Thread.h"
-#include "platform/system/SystemSafeWrite.h"
 #include "workspace/FileChooser.h"
 #include "workspace/OpenFilesList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,21 +38,16 @@ struct OpenDialogRequest {
 };
 
 // Runs the chooser and hands what was chosen to the manager; touches nothing
-// else of it. The working directory is put back afterwards.
+// else of it. The chooser is a child process, so the process's working
+// directory is never touched here.
 void OpenDialogThreadProc(void* parameter)
 {
     OpenDialogRequest* request = static_cast<OpenDialogRequest*>(parameter);
-    char workingDirectory[4096];
-    bool haveCwd = GetCwd(workingDirectory, sizeof(workingDirectory));
     LinkedList<char*> chosen;
-    bool ok = RunFileChooser(ChooserKind::Open, request->directory, &chosen);
-    if (haveCwd)
-        ChDir(workingDirectory);
-    if (ok) {
-        request->manager->m_pendingLock.Enter("OpenDialogThreadProc");
+    if (RunFileChooser(ChooserKind::Open, request->directory, &chosen)) {
+        ScopedNamedLock hold(request->manager->m_pendingLock, "OpenDialogThreadProc");
         for (int i = 0; i < chosen.Size(); ++i)
             request->manager->m_pendingOpens.PutDataAtEnd(NewStr(chosen.GetData(i)));
-        request->manager->m_pendingLock.Leave();
     }
     chosen.EmptyAndDelete();
     DocViewManager* manager = request->manager;
@@ -80,67 +77,80 @@ char* DocViewManager::HandleCommand(const char* sender, const char* command, con
 {
     if (!command)
         return nullptr;
-    int count = m_docs.Size();
-    if (EqualsNoCase(command, "NextDoc")) {
-        if (count > 0) {
-            m_cyclePos = (m_cyclePos + 1) % count;
-            Select(NthMostRecent(m_cyclePos));
+    struct Action {
+        const char* name;
+        void (*run)(DocViewManager& m, const char* args);
+    };
+    static const Action kActions[] = {
+        {"NextDoc", [](DocViewManager& m, const char*) { m.CycleRecent(1); }},
+        {"PrevDoc", [](DocViewManager& m, const char*) { m.CycleRecent(-1); }},
+        {"CursorUp", [](DocViewManager& m, const char*) { m.CursorStep(-1); }},
+        {"CursorDown", [](DocViewManager& m, const char*) { m.CursorStep(1); }},
+        {"FirstDoc", [](DocViewManager& m, const char*) { m.ActivateEnd(false); }},
+        {"LastDoc", [](DocViewManager& m, const char*) { m.ActivateEnd(true); }},
+        {"VScroll", [](DocViewManager& m, const char* a) { m.m_scrollTarget += a ? atoi(a) : 0; }},
+        {"CopyAllSelectedFilenamesToClipboard",
+         [](DocViewManager& m, const char*) {
+             char* text = m.SelectedFilenames();
+             SetClipboardText(text, static_cast<int>(strlen(text)) + 1);
+             free(text);
+         }},
+        {"CloseAllInFolder", [](DocViewManager& m, const char*) { m.CloseAllInFolder(); }},
+        {"OpenInThisFolder",
+         [](DocViewManager& m, const char*) { m.StartOpenDialogOnRow(m.m_anchorRow + 1); }},
+        {"New", [](DocViewManager& m, const char*) { m.NewUntitled(); }},
+        {"Open", [](DocViewManager& m, const char* a) { m.OpenAndActivate(a); }},
+        {"OpenDialog", [](DocViewManager& m, const char*) { m.StartOpenDialog(m.CurrentDirectory()); }},
+        {"Close",
+         [](DocViewManager& m, const char*) {
+             if (m.m_currentDoc >= 0) {
+                 m.Close(m.m_currentDoc, true);
+                 m.RebuildRows();
+             }
+         }},
+        {"CloseAll", [](DocViewManager& m, const char*) { m.CloseAll(); }},
+        {"CloseAllSelected", [](DocViewManager& m, const char*) { m.CloseAllSelected(); }},
+        {"ReloadDoc",
+         [](DocViewManager& m, const char*) {
+             if (m.m_currentDoc >= 0)
+                 m.Reload(m.m_currentDoc, true);
+         }},
+        {"ReloadAll",
+         [](DocViewManager& m, const char*) {
+             for (int i = 0; i < m.m_docs.Size(); ++i)
+                 m.Reload(i, false);
+         }},
+        {"Save", [](DocViewManager& m, const char*) { m.Save(m.m_currentDoc); }},
+        {"SaveAs", [](DocViewManager& m, const char* a) { m.SaveAs(m.m_currentDoc, a); }},
+        {"SaveWithDialog", [](DocViewManager& m, const char*) { m.SaveWithDialog(m.m_currentDoc); }},
+    };
+    for (const Action& action : kActions) {
+        if (EqualsNoCase(command, action.name)) {
+            action.run(*this, args);
+            return g_nothing;
         }
-    } else if (EqualsNoCase(command, "PrevDoc")) {
-        if (count > 0) {
-            m_cyclePos = m_cyclePos <= 0 ? count - 1 : m_cyclePos - 1;
-            Select(NthMostRecent(m_cyclePos));
-        }
-    } else if (EqualsNoCase(command, "CursorUp")) {
-        CursorStep(-1);
-    } else if (EqualsNoCase(command, "CursorDown")) {
-        CursorStep(1);
-    } else if (EqualsNoCase(command, "FirstDoc") || EqualsNoCase(command, "LastDoc")) {
-        if (count > 0) {
-            Activate(EqualsNoCase(command, "FirstDoc") ? 0 : count - 1);
-            Focus(this);
-        }
-    } else if (EqualsNoCase(command, "VScroll")) {
-        m_scrollTarget += args ? atoi(args) : 0;
-    } else if (EqualsNoCase(command, "CopyAllSelectedFilenamesToClipboard")) {
-        char* text = SelectedFilenames();
-        SetClipboardText(text, static_cast<int>(strlen(text)) + 1);
-        free(text);
-    } else if (EqualsNoCase(command, "CloseAllInFolder")) {
-        CloseAllInFolder();
-    } else if (EqualsNoCase(command, "OpenInThisFolder")) {
-        StartOpenDialogOnRow(m_anchorRow + 1);
-    } else if (EqualsNoCase(command, "New")) {
-        NewUntitled();
-    } else if (EqualsNoCase(command, "Open")) {
-        OpenAndActivate(args);
-    } else if (EqualsNoCase(command, "OpenDialog")) {
-        StartOpenDialog(CurrentDirectory());
-    } else if (EqualsNoCase(command, "Close")) {
-        if (m_currentDoc >= 0) {
-            Close(m_currentDoc, true);
-            RebuildRows();
-        }
-    } else if (EqualsNoCase(command, "CloseAll")) {
-        CloseAll();
-    } else if (EqualsNoCase(command, "CloseAllSelected")) {
-        CloseAllSelected();
-    } else if (EqualsNoCase(command, "ReloadDoc")) {
-        if (m_currentDoc >= 0)
-            Reload(m_currentDoc, true);
-    } else if (EqualsNoCase(command, "ReloadAll")) {
-        for (int i = 0; i < m_docs.Size(); ++i)
-            Reload(i, false);
-    } else if (EqualsNoCase(command, "Save")) {
-        Save(m_currentDoc);
-    } else if (EqualsNoCase(command, "SaveAs")) {
-        SaveAs(m_currentDoc, args);
-    } else if (EqualsNoCase(command, "SaveWithDialog")) {
-        SaveWithDialog(m_currentDoc);
-    } else {
-        return GuiWindow::HandleCommand(sender, command, args);
     }
-    return g_nothing;
+    return GuiWindow::HandleCommand(sender, command, args);
+}
+
+// NextDoc and PrevDoc: one step through the documents in the order of last use.
+void DocViewManager::CycleRecent(int step)
+{
+    int count = m_docs.Size();
+    if (count == 0)
+        return;
+    m_cyclePos = step > 0 ? (m_cyclePos + 1) % count : (m_cyclePos <= 0 ? count - 1 : m_cyclePos - 1);
+    Select(NthMostRecent(m_cyclePos));
+}
+
+// FirstDoc and LastDoc: the first or last document of the list, focusing the list.
+void DocViewManager::ActivateEnd(bool last)
+{
+    int count = m_docs.Size();
+    if (count == 0)
+        return;
+    Activate(last ? count - 1 : 0);
+    Focus(this);
 }
 
 void DocViewManager::CursorStep(int step)
@@ -197,21 +207,23 @@ void DocViewManager::StartOpenDialog(const char* directory)
 
 void DocViewManager::AddPendingOpen(const char* path)
 {
-    m_pendingLock.Enter("OpenDialogThreadProc");
+    ScopedNamedLock hold(m_pendingLock, "DVM::AddPendingOpen");
     m_pendingOpens.PutDataAtEnd(NewStr(path));
-    m_pendingLock.Leave();
 }
 
+// The list is taken over under the lock and opened after it is released:
+// opening may show a message box that waits for the user, and a dialog thread
+// must never wait that long to hand over its paths.
 void DocViewManager::AdvanceOpenDocs()
 {
-    m_pendingLock.Enter("DVM::AdvanceOpenDocs");
-    while (m_pendingOpens.Size() > 0) {
-        char* path = m_pendingOpens.GetData(0);
-        m_pendingOpens.RemoveData(0);
-        OpenAndActivate(path);
-        free(path);
+    LinkedList<char*> paths;
+    {
+        ScopedNamedLock hold(m_pendingLock, "DVM::AdvanceOpenDocs");
+        m_pendingOpens.SwapWith(paths);
     }
-    m_pendingLock.Leave();
+    for (int i = 0; i < paths.Size(); ++i)
+        OpenAndActivate(paths.GetData(i));
+    paths.EmptyAndDelete();
 }
 
 // The chooser runs while the frame waits, as a modal dialog would. Without a
@@ -222,18 +234,18 @@ bool DocViewManager::SaveWithDialog(int index)
     if (!document)
         return false;
     std::string directory = document->m_fileDetails.GetDirectory();
+    // An untitled document has no folder: the dialog starts where the editor was started.
+    char workingDirectory[4096];
+    if (directory.empty() && GetCwd(workingDirectory, sizeof(workingDirectory)))
+        directory = workingDirectory;
     if (!FileChooserAvailable()) {
         if (index != m_currentDoc)
             Activate(index);
         PromptOnCommandLine("Save as:", "SaveAs", directory.c_str());
         return false;
     }
-    char workingDirectory[4096];
-    bool haveCwd = GetCwd(workingDirectory, sizeof(workingDirectory));
     LinkedList<char*> chosen;
     bool ok = RunFileChooser(ChooserKind::Save, directory.c_str(), &chosen);
-    if (haveCwd)
-        ChDir(workingDirectory);
     bool saved = ok && SaveAs(index, chosen.GetData(0));
     chosen.EmptyAndDelete();
     return saved;
@@ -268,24 +280,32 @@ bool DocViewManager::LoadOpenFilesList()
 
 bool DocViewManager::SaveOpenFilesList()
 {
-    char* fileName = JoinPath(m_homeDirectory, kOpenFilesName);
-    SystemSafeWriter writer;
-    bool begun = writer.Begin(fileName) == SafeWriteOk;
-    free(fileName);
-    if (!begun)
-        return false;
-    for (int n = m_docs.Size() - 1; n >= 0; --n) {
-        Document* document = GetDocument(NthMostRecent(n));
+    std::string text;
+    // Least recently used first, so the most recent is reopened last; one sort
+    // for the whole list.
+    std::vector<DocEntry*> order;
+    for (int i = 0; i < m_docs.Size(); ++i)
+        order.push_back(m_docs.GetData(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DocEntry* a, const DocEntry* b) { return a->m_stamp < b->m_stamp; });
+    for (DocEntry* entry : order) {
+        Document* document = entry->m_view->m_document;
         if (document->m_fileDetails.GetDirectory()[0] == 0)
             continue;
         char* escaped = EscapeListPath(document->GetPath());
         char line[64];
         snprintf(line, sizeof(line), ", %d\n", document->m_cursorY);
-        writer.Write(escaped, strlen(escaped));
-        writer.Write(line, strlen(line));
+        text += escaped;
+        text += line;
         free(escaped);
     }
-    return writer.Finish() == SafeWriteOk;
+    char* fileName = JoinPath(m_homeDirectory, kOpenFilesName);
+    int error = 0;
+    bool saved = WriteFileSafely(fileName, text.data(), text.size(), &error);
+    if (!saved && g_statusBar)
+        g_statusBar->ShowError("Couldn't save the list of open files %s: %s", fileName, FileErrorText(error));
+    free(fileName);
+    return saved;
 }
 
 // ---- Every frame ----
@@ -320,6 +340,7 @@ void DocViewManager::AdvanceFrameSteps()
     }
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
+    AutoReloadChangedDocuments();
     ShowPlaceholderWhenEmpty();
     CommitRecency();
     UpdateWindowTitle();
@@ -337,6 +358,7 @@ void DocViewManager::Advance()
     m_rightDown = g_inputManager && g_inputManager->m_buttonClicked[MouseRight];
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
+    AutoReloadChangedDocuments();
     ShowPlaceholderWhenEmpty();
     AdvanceMouseSelection();
     CommitRecency();

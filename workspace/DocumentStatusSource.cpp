@@ -40,6 +40,7 @@ int DocumentStatusSource::GetDocumentFields(StatusBar& bar, char fields[][kField
             add("%s", "Read Only");
     }
     add("%s", document.m_lineEnding == LineEnding::Dos ? "DOS" : "Unix");
+    add(document.GetTabsAsSpaces() ? "Spaces: %d" : "Tabs: %d", document.m_tabSize);
     char lines[16];
     FormatWithCommas(lines, document.GetLineCount());
     add("Lines: %s", lines);

@@ -6,8 +6,11 @@
 class DocumentStatusSource : public StatusBarSource {
 public:
     int GetDocumentFields(StatusBar& bar, char fields[][kFieldSize], int maxFields) override;
-    // The debugger installs its own state; without it there is none.
-    const char* GetDebuggerState() override { return nullptr; }
+    // The debugger bridge's state while it is attached; without a bridge there is none.
+    const char* GetDebuggerState() override { return m_debuggerState ? m_debuggerState() : nullptr; }
+
+    // Installed by the debugger bridge: its state name while attached, else null.
+    const char* (*m_debuggerState)() = nullptr;
 };
 
 // The program's source, installed in the status bar by SetUpWorkspace.

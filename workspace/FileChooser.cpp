@@ -71,6 +71,8 @@ void ChooserCommand::Add(const char* arg)
 bool BuildChooserCommand(ChooserKind kind, const char* directory, ChooserCommand* command)
 {
     const char* program = getenv("VELLIX_FILE_DIALOG");
+    if (program && strcmp(program, "none") == 0)
+        return false;
     if (program && program[0]) {
         command->Add(program);
         command->Add(kind == ChooserKind::Open ? "open" : "save");
@@ -91,6 +93,8 @@ bool BuildChooserCommand(ChooserKind kind, const char* directory, ChooserCommand
 bool FileChooserAvailable()
 {
     const char* program = getenv("VELLIX_FILE_DIALOG");
+    if (program && strcmp(program, "none") == 0)
+        return false;
     return (program && program[0]) || SystemProgramAvailable("zenity") || SystemProgramAvailable("kdialog");
 }
 

@@ -2,7 +2,8 @@
 // The system's file chooser, run as a child program: the program named by
 // VELLIX_FILE_DIALOG (called with "open" or "save" and the initial directory;
 // it prints the chosen paths, one a line), else zenity, else kdialog. Without
-// any of them the caller asks on the command line instead.
+// any of them, or with VELLIX_FILE_DIALOG=none, the caller asks on the command
+// line instead.
 #include "core/LinkedList.h"
 
 enum class ChooserKind { Open, Save };

@@ -64,7 +64,10 @@ void FileFilter::AddPattern(const char* glob)
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regex), PCRE2_ZERO_TERMINATED,
                                      PCRE2_CASELESS, &error, &offset, nullptr);
     if (!code) {
-        FatalAssert(false, "Regular expression compilation failed in UpdateFilterList (glob was %s)", glob);
+        // The user typed it: say so and leave the pattern out.
+        DebugOut("File name filter '%s' is not a valid pattern\n", glob);
+        if (g_statusBar)
+            g_statusBar->ShowError("File name filter '%s' is not a valid pattern", glob);
         return;
     }
     m_filters.PutDataAtEnd(code);
@@ -80,11 +83,9 @@ bool FileFilter::FilenameMatchesFilters(const char* name)
         // whole name instead of judging only the first match it finds.
         int result = pcre2_match(m_filters.GetData(i), reinterpret_cast<PCRE2_SPTR>(name), length, 0,
                                  PCRE2_ANCHORED | PCRE2_ENDANCHORED, m_matchData, nullptr);
-        if (result < 1) {
-            FatalAssert(result == PCRE2_ERROR_NOMATCH,
-                        "FindBar::FilenameMatchesFilters regular expression matching error %d\n", result);
+        // A matcher that gives up (a glob that backtracks too much) counts as no match.
+        if (result < 1)
             continue;
-        }
         PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData);
         if (ovector[0] == 0 && ovector[1] == length)
             return true;

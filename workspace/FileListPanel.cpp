@@ -113,6 +113,61 @@ void DocViewManager::RebuildRows()
     }
 }
 
+namespace {
+// The folder a document is listed under: its directory, "/" for the root; empty
+// for a path without "/", which has no row.
+std::string ListedFolder(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash)
+        return std::string();
+    return slash == path ? std::string("/") : std::string(path, slash - path);
+}
+}
+
+void DocViewManager::InsertRowsForDoc(int position)
+{
+    int before = -1;  // the last document row above the new one
+    int after = -1;   // the first document row below it
+    for (int i = 0; i < m_rows.Size(); ++i) {
+        FileListRow* row = m_rows.GetData(i);
+        if (row->IsFolder())
+            continue;
+        if (row->m_docIndex >= position) {
+            ++row->m_docIndex;
+            if (after < 0)
+                after = i;
+        } else {
+            before = i;
+        }
+    }
+    const char* path = GetDocument(position)->GetPath();
+    std::string folder = ListedFolder(path);
+    if (folder.empty())
+        return;
+    // Rows left stale by a caller that rebuilds them afterwards may name a
+    // document that is gone: such a row is no neighbour.
+    auto sameFolder = [&](int row) {
+        Document* document = row >= 0 ? RowDocument(m_rows.GetData(row)) : nullptr;
+        return document && CompareNoCase(ListedFolder(document->GetPath()).c_str(), folder.c_str()) == 0;
+    };
+    int at;
+    if (sameFolder(before)) {
+        at = before + 1;
+    } else if (sameFolder(after)) {
+        at = after;
+    } else {
+        at = before + 1;
+        m_rows.PutDataAtIndex(new FileListRow(0, NewStr(folder.c_str()), -1, false), at++);
+    }
+    m_rows.PutDataAtIndex(
+        new FileListRow(0, NewStr(strrchr(path, '/') + 1), position, position == m_currentDoc), at);
+    int height = RowHeight();
+    int i = before + 1;
+    for (LinkedList<FileListRow*>::Node* node = m_rows.GetItem(i); node; node = node->next, ++i)
+        node->data->m_y = i * height;
+}
+
 int DocViewManager::FindRowOfDoc(int docIndex)
 {
     if (docIndex < 0)
@@ -221,8 +276,7 @@ void DocViewManager::AdvanceContextMenu()
     if (!byKey && !byMouse)
         return;
     GuiWindow* found = g_guiManager ? g_guiManager->FindByName("MenuBar") : nullptr;
-    FatalAssert(found != nullptr, "Menu bar does not exist");
-    if (!found)
+    if (!FatalAssert(found != nullptr, "Menu bar does not exist"))
         return;
     int rowIndex;
     int x, y;
@@ -276,11 +330,13 @@ void DocViewManager::AdvanceSmoothScrolling()
 void DocViewManager::AdvanceScrollBar()
 {
     int height = RowHeight();
+    ClampScrollTarget();
     if (m_rows.Size() * height <= m_height && m_scrollTarget == 0) {
         m_scrollBar->m_hiddenState = Hidden;
         return;
     }
-    if (HasFocus() && g_inputManager) {
+    // The wheel scrolls the list while the pointer is over it, focused or not.
+    if (g_inputManager && ContainsPoint(g_inputManager->m_mouseX, g_inputManager->m_mouseY)) {
         m_scrollTarget -= g_inputManager->m_wheelDelta * height * 2;
         if (m_scrollTarget < 0)
             m_scrollTarget = 0;

@@ -1,6 +1,5 @@
 #include "workspace/FileReplacer.h"
 
-#include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "platform/Utf8.h"
 #include "platform/system/SystemSafeWrite.h"
@@ -23,6 +22,24 @@ FileReplacer::~FileReplacer()
 {
     free(m_path);
     free(m_error);
+}
+
+// A failed or cancelled search: true when the file was simply searched to its
+// end without a match, otherwise false with the matcher's reason as the error.
+bool FileReplacer::MatchFailed(const char* prefix)
+{
+    if (IsCancelled()) {
+        SetError("Stopped before replacing in ");
+        return false;
+    }
+    if (!GetMatchError())
+        return true;
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(GetMatchError(), message, sizeof(message));
+    char suffix[300];
+    snprintf(suffix, sizeof(suffix), ": %s", reinterpret_cast<const char*>(message));
+    SetError(prefix, suffix);
+    return false;
 }
 
 void FileReplacer::SetError(const char* prefix, const char* suffix)
@@ -49,7 +66,7 @@ bool FileReplacer::Open(const char* path)
 bool FileReplacer::ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchData, const char* text)
 {
     if (!FindMatch(regex, matchData))
-        return true;
+        return MatchFailed("Couldn't replace in file ");
     // The whole file is read before anything is written: a file that has to be
     // rewritten in place must not be read back while it is being written.
     if (!FileSearcher::Open(m_path) || !ReadWhole()) {
@@ -72,6 +89,11 @@ bool FileReplacer::ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchDa
         ReplaceInLine(regex, matchData, text, textLength, writer);
         writer.Write(GetLineEnd(), GetLineEndLength());
     }
+    // The writer leaves the file as it was unless Finish is reached.
+    if (IsCancelled()) {
+        m_replacements = 0;
+        return MatchFailed("Couldn't replace in file ");
+    }
     if (writer.Finish() != SafeWriteOk) {
         SetError("Couldn't replace in file ");
         m_replacements = 0;
@@ -93,13 +115,16 @@ void FileReplacer::ReplaceInLine(const pcre2_code* regex, pcre2_match_data* matc
     size_t copied = 0;
     size_t from = 0;
     bool afterEmpty = false;
-    for (;;) {
+    // After the matcher gave up, the rest of the file is copied as it is.
+    while (GetMatchError() == 0) {
         uint32_t options = afterEmpty ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         int result =
             pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(line), length, from, options, matchData, nullptr);
         if (result < 1) {
-            FatalAssert(result == PCRE2_ERROR_NOMATCH,
-                        "FileReplacer::ReplaceAll regular expression matching error %d\n", result);
+            if (result != PCRE2_ERROR_NOMATCH) {
+                SetMatchError(result);
+                break;
+            }
             if (!afterEmpty || from >= length)
                 break;
             afterEmpty = false;

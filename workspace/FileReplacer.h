@@ -17,7 +17,8 @@ public:
     bool Open(const char* path);
     // Rewrites the file when a line matches. The text is inserted exactly as
     // given (no back-references). False with the error text on failure; the
-    // file is then unchanged.
+    // file is then unchanged. When the matcher gives up on a line (see
+    // GetMatchError) the replacements before it stand and the rest is kept.
     bool ReplaceAll(const pcre2_code* regex, pcre2_match_data* matchData, const char* text);
 
     int GetReplacements() const { return m_replacements; }
@@ -28,6 +29,7 @@ private:
     void ReplaceInLine(const pcre2_code* regex, pcre2_match_data* matchData, const char* text,
                        size_t textLength, SystemSafeWriter& writer);
     void SetError(const char* prefix, const char* suffix = "");
+    bool MatchFailed(const char* prefix);
 
     char* m_path = nullptr;
     int m_replacements = 0;

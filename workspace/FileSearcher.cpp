@@ -8,6 +8,7 @@
 
 namespace {
 const size_t kInitialCapacity = 64 * 1024;
+const size_t kKeptCapacity = 4 * 1024 * 1024;
 }
 
 FileSearcher::FileSearcher()
@@ -45,10 +46,12 @@ void FileSearcher::Close()
     m_file = nullptr;
 }
 
-// A buffer grown for one long line or a whole file goes back to its usual size.
+// A buffer grown for one long line or a whole file is kept for the next file
+// up to a few megabytes (giving memory back and taking it again for every file
+// costs more than the search); a larger one goes back to the usual size.
 void FileSearcher::Reset()
 {
-    if (m_capacity > kInitialCapacity) {
+    if (m_capacity > kKeptCapacity) {
         free(m_buffer);
         m_buffer = static_cast<char*>(malloc(kInitialCapacity));
         m_capacity = kInitialCapacity;
@@ -56,7 +59,8 @@ void FileSearcher::Reset()
     m_dataStart = m_dataEnd = 0;
     m_atEnd = m_readFailed = m_binary = false;
     m_lineStart = m_lineLength = m_endLength = 0;
-    m_lineNumber = m_matchCount = 0;
+    m_lineNumber = m_matchCount = m_matchError = m_matchErrorLine = 0;
+    m_wholeRegex = nullptr;
 }
 
 // Reads more bytes behind the unread ones, moving them to the front first and
@@ -87,10 +91,23 @@ bool FileSearcher::Fill()
 
 bool FileSearcher::ReadWhole()
 {
-    while (m_file && Fill()) {
+    while (m_file && Fill() && !IsCancelled()) {
     }
     Close();
-    return !m_readFailed;
+    return !m_readFailed && !IsCancelled();
+}
+
+void FileSearcher::SearchWhole(const pcre2_code* wholeRegex)
+{
+    if (!wholeRegex || !m_file)
+        return;
+    while (m_dataEnd < kWholeFileLimit && Fill() && !IsCancelled()) {
+    }
+    if (!m_atEnd || IsCancelled())
+        return;  // too big: the rest is read line by line
+    Close();
+    if (!memchr(m_buffer + m_dataStart, '\r', m_dataEnd - m_dataStart))
+        m_wholeRegex = wholeRegex;
 }
 
 bool FileSearcher::ReadLine()
@@ -129,15 +146,72 @@ bool FileSearcher::ReadLine()
 
 bool FileSearcher::FindMatch(const pcre2_code* regex, pcre2_match_data* matchData)
 {
+    if (m_matchError)
+        return false;
+    if (m_wholeRegex)
+        return FindMatchInWhole(regex, matchData);
+    int checked = 0;
     while (ReadLine()) {
-        int result = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(GetLine()), m_lineLength, 0, 0,
-                                 matchData, nullptr);
-        if (result >= 1) {
-            ++m_matchCount;
+        if ((++checked & 1023) == 0 && IsCancelled())
+            return false;
+        if (LineMatches(regex, matchData))
             return true;
-        }
-        FatalAssert(result == PCRE2_ERROR_NOMATCH,
-                    "FileSearcher::FindMatch regular expression matching error %d\n", result);
+        if (m_matchError)
+            return false;
     }
+    return false;
+}
+
+// The current line alone decides, as when reading line by line.
+bool FileSearcher::LineMatches(const pcre2_code* regex, pcre2_match_data* matchData)
+{
+    int result =
+        pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(GetLine()), m_lineLength, 0, 0, matchData, nullptr);
+    if (result >= 1) {
+        ++m_matchCount;
+        return true;
+    }
+    if (result != PCRE2_ERROR_NOMATCH)
+        SetMatchError(result);
+    return false;
+}
+
+// Every line that matches on its own also holds the start of a match of the
+// whole-text pattern, so only lines where that pattern finds one are tried on
+// their own. The lines in between are counted, not looked at.
+bool FileSearcher::FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* matchData)
+{
+    while (m_dataStart < m_dataEnd && !IsCancelled()) {
+        int result = pcre2_match(m_wholeRegex, reinterpret_cast<PCRE2_SPTR>(m_buffer), m_dataEnd, m_dataStart,
+                                 0, matchData, nullptr);
+        if (result < 1) {
+            if (result != PCRE2_ERROR_NOMATCH)
+                SetMatchError(result);
+            m_dataStart = m_dataEnd;
+            return false;
+        }
+        size_t matchStart = pcre2_get_ovector_pointer(matchData)[0];
+        size_t lineStart = m_dataStart;
+        for (const char* p = m_buffer + lineStart;
+             (p = static_cast<const char*>(memchr(p, '\n', matchStart - (p - m_buffer)))) != nullptr; ++p) {
+            ++m_lineNumber;
+            lineStart = p - m_buffer + 1;
+        }
+        if (lineStart >= m_dataEnd)
+            break;  // an empty match after the last line end: no line there
+        const char* newline =
+            static_cast<const char*>(memchr(m_buffer + matchStart, '\n', m_dataEnd - matchStart));
+        size_t lineEnd = newline ? newline - m_buffer : m_dataEnd;
+        m_lineStart = lineStart;
+        m_lineLength = lineEnd - lineStart;
+        m_endLength = newline ? 1 : 0;
+        m_dataStart = lineEnd + m_endLength;
+        ++m_lineNumber;
+        if (LineMatches(regex, matchData))
+            return true;
+        if (m_matchError)
+            return false;
+    }
+    m_dataStart = m_dataEnd;
     return false;
 }

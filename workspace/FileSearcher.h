@@ -5,6 +5,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 
@@ -12,6 +13,8 @@ class FileSearcher {
 public:
     // A NUL byte within this many bytes at the start makes a file binary.
     static constexpr size_t kBinaryProbeSize = 8192;
+    // Files up to this size are searched as one text.
+    static constexpr size_t kWholeFileLimit = 64u << 20;
 
     FileSearcher();
     virtual ~FileSearcher();
@@ -24,9 +27,22 @@ public:
     void Close();
     bool IsBinary() const { return m_binary; }
 
-    // Reads lines until one matches; false at the end of the file. A matcher
-    // failure other than no match is reported and the line counts as not matching.
+    // Reads the file into memory (up to kWholeFileLimit bytes) so that FindMatch
+    // searches it as one text with wholeRegex, the same pattern compiled so that
+    // "^" and "$" match at line ends, instead of line by line. A file with a CR
+    // is still searched line by line: there "$" must see the line without it.
+    void SearchWhole(const pcre2_code* wholeRegex);
+    // Makes reading and searching end early once the flag is set.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    bool IsCancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+
+    // Reads lines until one matches; false at the end of the file. When the
+    // matcher gives up on a line (match limit, JIT stack: the pattern's fault)
+    // the search of this file ends there, and GetMatchError tells why.
     bool FindMatch(const pcre2_code* regex, pcre2_match_data* matchData);
+    // The matcher's error code for the current file (0 when there was none).
+    int GetMatchError() const { return m_matchError; }
+    int GetMatchErrorLine() const { return m_matchErrorLine; }
     // Reads the next line; false at the end of the file.
     bool ReadLine();
 
@@ -39,6 +55,11 @@ public:
     int GetMatchCount() const { return m_matchCount; }
 
 protected:
+    void SetMatchError(int code)
+    {
+        m_matchError = code;
+        m_matchErrorLine = m_lineNumber;
+    }
     // Reads the rest of the file into memory and closes it, so that the file
     // can be rewritten while its lines are still being read.
     bool ReadWhole();
@@ -46,6 +67,8 @@ protected:
 private:
     bool Fill();
     void Reset();
+    bool FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* matchData);
+    bool LineMatches(const pcre2_code* regex, pcre2_match_data* matchData);
 
     FILE* m_file = nullptr;
     char* m_buffer = nullptr;
@@ -60,4 +83,8 @@ private:
     size_t m_endLength = 0;
     int m_lineNumber = 0;
     int m_matchCount = 0;
+    int m_matchError = 0;
+    int m_matchErrorLine = 0;
+    const pcre2_code* m_wholeRegex = nullptr;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

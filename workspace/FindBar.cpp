@@ -2,6 +2,7 @@
 // in FindBarSearch.cpp.
 #include "workspace/FindBar.h"
 
+#include "app/MainLoop.h"
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "document/DocView.h"
@@ -113,8 +114,7 @@ void FindBar::ApplyMode(int mode)
 
 void FindBar::SetMode(int mode)
 {
-    FatalAssert(mode >= 0 && mode < kModeCount, "Invalid mode passed to FindBar::SetMode");
-    if (mode < 0 || mode >= kModeCount)
+    if (!FatalAssert(mode >= 0 && mode < kModeCount, "Invalid mode passed to FindBar::SetMode"))
         return;
     ApplyMode(mode);
     Open();
@@ -140,15 +140,25 @@ void FindBar::RelayoutRoot()
 
 void FindBar::Open()
 {
+    // The selection when it lies on one line, else the word at the cursor,
+    // else the last search text stays.
     Document* document = CurrentDocument();
-    if (document) {
-        int x1, y1, x2, y2;
-        char* text = document->GetSelection(&x1, &y1, &x2, &y2)
-                         ? document->GetText(x1, y1, x2, y2)
-                         : document->GetWordAt(document->m_cursorX, document->m_cursorY);
-        m_findBox->SetText(text);
-        std::free(text);
+    char* text = nullptr;
+    int x1, y1, x2, y2;
+    if (document && document->GetSelection(&x1, &y1, &x2, &y2) && y1 == y2 && x1 != x2) {
+        if (document->m_columnMode) {
+            x1 = document->IndexOfCharacter(x1, y1);
+            x2 = document->IndexOfCharacter(x2, y2);
+        }
+        text = document->GetText(x1, y1, x2, y2);
+    } else if (document) {
+        text = document->GetWordAt(document->m_cursorX, document->m_cursorY);
     }
+    if (text && text[0])
+        m_findBox->SetText(text);
+    else
+        m_findBox->SelectAll();
+    std::free(text);
     m_hiddenState = ShownNotLaidOut;
     if (g_guiManager)
         g_guiManager->m_focus = this;
@@ -288,7 +298,9 @@ void FindBar::Advance()
     if (!g_inputManager)
         return;
     if (m_search.IsRunning()) {
+        // The workers run on; each frame shows what they found so far.
         m_search.Advance(::FindInFiles::kFrameBudgetSeconds);
+        RequestRender();
         return;
     }
     // Each child is placed again before it advances: a toggle moves itself when drawn.

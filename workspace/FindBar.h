@@ -33,6 +33,8 @@ public:
     // Find next in the current document; answers the matcher's count of
     // substrings, 0 or less when nothing was found.
     int FindInDoc();
+    // Shows why the matcher gave up on the pattern; answers `code`.
+    int ReportMatchError(int code);
     void ReplaceInDoc();
     void ReplaceAllInDoc();
     // Starts the search or replacement in files of modes 2 and 3.

@@ -11,28 +11,23 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-// A growing heap string for the expanded replacement.
-struct Builder {
-    char* text = nullptr;
-    int length = 0;
-    int capacity = 0;
-
-    void Append(const char* bytes, int count)
-    {
-        if (length + count + 1 > capacity) {
-            capacity = (length + count + 1) * 2;
-            text = static_cast<char*>(std::realloc(text, capacity));
-        }
-        std::memcpy(text + length, bytes, count);
-        length += count;
-        text[length] = 0;
-    }
-};
+// The pattern of the Find box: its text as a regular expression or escaped,
+// between word boundaries for "Whole word only". A heap string.
+char* PatternText(const char* text, bool regExp, bool wholeWord)
+{
+    char* escaped = regExp ? NewStr(text) : EscapeRegexChars(text);
+    const char* boundary = wholeWord ? "\\b" : "";
+    char* pattern = NewStrJoin(boundary, escaped, boundary);
+    std::free(escaped);
+    return pattern;
+}
 
 }  // namespace
 
@@ -45,15 +40,7 @@ void FindBar::FreeRegex()
 bool FindBar::CompilePattern()
 {
     FreeRegex();
-    const char* text = m_findBox->GetText();
-    char* escaped = m_regExp->m_isOn ? NewStr(text) : EscapeRegexChars(text);
-    Builder pattern;
-    if (m_wholeWord->m_isOn)
-        pattern.Append("\\b", 2);
-    pattern.Append(escaped, static_cast<int>(std::strlen(escaped)));
-    if (m_wholeWord->m_isOn)
-        pattern.Append("\\b", 2);
-    std::free(escaped);
+    char* pattern = PatternText(m_findBox->GetText(), m_regExp->m_isOn, m_wholeWord->m_isOn);
     // Documents are UTF-8: letters beyond ASCII match ignoring case and count
     // as word characters, and bytes that are not UTF-8 simply never match.
     uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -61,9 +48,9 @@ bool FindBar::CompilePattern()
         options |= PCRE2_CASELESS;
     int error = 0;
     PCRE2_SIZE offset = 0;
-    m_regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.text ? pattern.text : ""), pattern.length,
-                            options, &error, &offset, nullptr);
-    std::free(pattern.text);
+    m_regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, options, &error,
+                            &offset, nullptr);
+    std::free(pattern);
     if (!m_regex) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof(message));
@@ -78,6 +65,17 @@ void FindBar::SelectMatch(Document* document, int line)
 {
     document->SetCursor(m_ovector[0], line, false);
     document->SetCursor(m_ovector[1], line, true);
+}
+
+// The matcher gave up on the pattern (match limit, JIT stack, ...): the user's
+// pattern is at fault, so this is shown and the search ends there.
+int FindBar::ReportMatchError(int code)
+{
+    PCRE2_UCHAR message[256];
+    if (pcre2_get_error_message(code, message, sizeof(message)) < 0)
+        snprintf(reinterpret_cast<char*>(message), sizeof(message), "error %d", code);
+    ShowStatus(true, "Search stopped: %s", reinterpret_cast<const char*>(message));
+    return code;
 }
 
 int FindBar::FindInDoc()
@@ -97,6 +95,8 @@ int FindBar::FindInDoc()
     }
     int line = 0;
     int r = document->FindInDocument(m_regex, x, y, backwards, m_ovector, kOvectorSize, &line);
+    if (r < PCRE2_ERROR_NOMATCH)
+        return ReportMatchError(r);
     if (r <= 0) {
         ShowStatus(false, "Search wrapped");
         if (backwards)
@@ -108,6 +108,8 @@ int FindBar::FindInDoc()
         if (!coveredAll)
             r = document->FindInDocument(m_regex, document->m_cursorX, document->m_cursorY, backwards,
                                          m_ovector, kOvectorSize, &line);
+        if (r < PCRE2_ERROR_NOMATCH)
+            return ReportMatchError(r);
         if (r <= 0) {
             ShowStatus(false, "No match found");
             return r;
@@ -120,11 +122,10 @@ int FindBar::FindInDoc()
 
 char* FindBar::ExpandReplacement(const char* text, int r, const char* line)
 {
-    Builder out;
-    out.Append("", 0);
+    std::string out;
     for (const char* p = text; *p;) {
         if (p[0] != '\\' || !std::isdigit(static_cast<unsigned char>(p[1]))) {
-            out.Append(p++, 1);
+            out.append(p++, 1);
             continue;
         }
         int n = std::atoi(p + 1);
@@ -137,9 +138,9 @@ char* FindBar::ExpandReplacement(const char* text, int r, const char* line)
         int start = m_ovector[2 * n];
         int end = m_ovector[2 * n + 1];
         if (start >= 0 && end > start)
-            out.Append(line + start, end - start);
+            out.append(line + start, end - start);
     }
-    return out.text;
+    return NewStrN(out.data(), static_cast<int>(out.size()));
 }
 
 int FindBar::ReplaceSelectedMatch(Document* document, int r, int line)
@@ -218,7 +219,9 @@ void FindBar::ReplaceAllInDoc()
     }
     if (opened)
         document->EndUndoGroup();
-    if (count > 0)
+    if (r < PCRE2_ERROR_NOMATCH)
+        ReportMatchError(r);
+    else if (count > 0)
         ShowStatus(false, "%d replacements made", count);
     else
         ShowStatus(false, "No match found");
@@ -230,7 +233,9 @@ void FindBar::FindInFiles()
     if (m_mode < 2 || m_search.IsRunning() || !CompilePattern())
         return;
     const char* replacement = m_mode == 3 ? m_replaceBox->GetText() : nullptr;
-    m_search.Start(m_pathBox->GetText(), m_filterBox->GetText(), m_regex, replacement);
+    char* pattern = PatternText(m_findBox->GetText(), m_regExp->m_isOn, m_wholeWord->m_isOn);
+    m_search.Start(m_pathBox->GetText(), m_filterBox->GetText(), m_regex, replacement, pattern);
+    std::free(pattern);
 }
 
 void FindBar::StopSearch()

@@ -4,12 +4,16 @@
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
+#include "platform/ConfigFile.h"
 #include "platform/DirectoryWalker.h"
+#include "platform/FileHelpers.h"
 #include "platform/Paths.h"
+#include "platform/Thread.h"
+#include "platform/ThreadPool.h"
 #include "workspace/DocViewManager.h"
-#include "workspace/FileReplacer.h"
-#include "workspace/FileSearcher.h"
+#include "workspace/FindInFilesRun.h"
 #include "workspace/ResultsView.h"
+#include "workspace/WholeFilePattern.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,25 +23,14 @@
 namespace {
 const char* kViewMissing = "FindBar::FindInFiles: search results window not found";
 
-// directory + "/" + name as a normalised path (a walk from "/" names its
-// subdirectories "//usr" and so on).
-char* FilePath(const char* directory, const char* name)
+// A folder the user typed, as a heap string: a relative one ("." or "src")
+// means the folder the editor was started from.
+char* AbsoluteRoot(const char* root)
 {
-    char* path = JoinPath(directory, name);
-    NormalisePath(path);
-    return path;
-}
-
-// " 12: " followed by the line's bytes, as a heap string.
-char* ResultText(int lineNumber, const char* line, size_t length)
-{
-    char prefix[24];
-    int prefixLength = snprintf(prefix, sizeof(prefix), " %d: ", lineNumber);
-    char* text = static_cast<char*>(malloc(prefixLength + length + 1));
-    memcpy(text, prefix, prefixLength);
-    memcpy(text + prefixLength, line, length);
-    text[prefixLength + length] = 0;
-    return text;
+    char directory[4096];
+    if (root[0] == '/' || !GetCwd(directory, sizeof(directory)))
+        return NewStr(root);
+    return JoinPath(directory, root);
 }
 }
 
@@ -45,10 +38,10 @@ FindInFiles::FindInFiles() = default;
 
 FindInFiles::~FindInFiles()
 {
-    delete m_walker;
+    EndWalk();
     free(m_searchRoot);
     free(m_replacement);
-    pcre2_match_data_free(m_matchData);
+    pcre2_code_free(m_wholeRegex);
     pcre2_code_free(m_regex);
 }
 
@@ -78,16 +71,35 @@ void FindInFiles::AppendF(const char* format, ...)
     Append(text);
 }
 
+int FindInFiles::WantedThreads() const
+{
+    int setting = m_threadSetting;
+    if (setting < 0)
+        setting = g_localSettings ? g_localSettings->GetInt("FindInFilesThreads", 0) : 0;
+    int processors = ThreadPool::ProcessorCount();
+    return setting <= 0 || setting > processors ? processors : setting;
+}
+
+int FindInFiles::GetThreadCount() const
+{
+    return m_pool ? m_pool->GetThreadCount() : 0;
+}
+
+int FindInFiles::GetFilesDone() const
+{
+    return m_run ? m_run->FilesDone() : m_lastFilesDone;
+}
+
 bool FindInFiles::Start(const char* root, const char* filterText, const pcre2_code* regex,
-                        const char* replacementOrNull)
+                        const char* replacementOrNull, const char* patternOrNull)
 {
     EndWalk();
     if (GuiWindow* output = g_guiManager ? g_guiManager->FindByName("OutputWindow") : nullptr)
         output->Show();
     free(m_searchRoot);
-    m_searchRoot = NewStr(root ? root : "");
+    m_searchRoot = AbsoluteRoot(root ? root : "");
     NormalisePath(m_searchRoot);
-    if (!regex || !TakePattern(regex))
+    if (!regex || !TakePattern(regex, patternOrNull))
         return false;
     free(m_replacement);
     m_replacement = replacementOrNull ? NewStr(replacementOrNull) : nullptr;
@@ -98,47 +110,89 @@ bool FindInFiles::Start(const char* root, const char* filterText, const pcre2_co
     view->Clear();
     AppendF("%s%s/...", m_replacement ? "Replacing in " : "Searching in ", m_searchRoot);
     m_filesSeen = m_filesFiltered = m_filesMatched = m_total = 0;
-    m_walker = new DirectoryWalker(m_searchRoot, true);
-    if (m_walker->GetError()) {
-        Append(m_walker->GetError());
-        EndWalk();
+    m_lastFilesDone = 0;
+    auto* walker = new DirectoryWalker(m_searchRoot, true);
+    if (walker->GetError()) {
+        Append(walker->GetError());
+        delete walker;
         return false;
     }
+    // The walker task counts one thread of the pool; the others search.
+    int threads = WantedThreads() + 1;
+    if (m_pool && m_poolProcess != CurrentProcessId())
+        (void)m_pool.release();  // a forked child has none of the pool's threads, and its lock may be held
+    if (!m_pool || m_pool->GetThreadCount() != threads) {
+        m_pool = std::make_unique<ThreadPool>(threads);
+        m_poolProcess = CurrentProcessId();
+    }
+    m_run = std::make_shared<FindInFilesRun>(walker, &m_filter, m_searchRoot, m_regex, m_wholeRegex,
+                                             m_replacement);
+    m_run->Start(*m_pool);
     return true;
 }
 
 // The search keeps its own copy of the pattern, compiled for speed where the
-// machine allows, so that it does not depend on the caller's copy.
-bool FindInFiles::TakePattern(const pcre2_code* regex)
+// machine allows, so that it does not depend on the caller's copy; from the
+// pattern's text it also makes the copy that looks at a whole file at once.
+bool FindInFiles::TakePattern(const pcre2_code* regex, const char* patternOrNull)
 {
-    pcre2_match_data_free(m_matchData);
+    pcre2_code_free(m_wholeRegex);
     pcre2_code_free(m_regex);
-    m_matchData = nullptr;
+    m_wholeRegex = nullptr;
     m_regex = pcre2_code_copy(regex);
     if (!m_regex)
         return false;
     pcre2_jit_compile(m_regex, PCRE2_JIT_COMPLETE);
-    m_matchData = pcre2_match_data_create_from_pattern(m_regex, nullptr);
-    return m_matchData != nullptr;
+    m_wholeRegex = CompileWholeFilePattern(patternOrNull, m_regex);
+    return true;
 }
 
 bool FindInFiles::Advance(double budgetSeconds)
 {
-    if (!m_walker)
+    if (!m_run)
         return false;
     if (!FindView()) {
         EndWalk();
         return false;
     }
     double start = GetHighResTime();
-    do
-        Step();
-    while (m_walker && GetHighResTime() - start < budgetSeconds);
+    while (FileResult* result = m_run->TakeNext()) {
+        Deliver(result);
+        delete result;
+        if (GetHighResTime() - start >= budgetSeconds)
+            break;
+    }
+    m_filesSeen = m_run->FilesSeen();
+    if (m_run->IsFinished())
+        Finish();
     return IsRunning();
 }
 
+void FindInFiles::Deliver(FileResult* result)
+{
+    ++m_filesFiltered;
+    for (const FileResult::Line& line : result->lines)
+        Append(result->Text(line), line.line > 0 ? result->path : nullptr, line.line);
+    if (result->count > 0)
+        m_total += result->count;
+    if (result->matched)
+        ++m_filesMatched;
+    if (result->rewritten)
+        ReloadIfOpen(result->path);
+}
+
+// Files already rewritten are still reported (and their documents reloaded):
+// nothing changes on disk without a line that says so.
 void FindInFiles::Stop()
 {
+    if (m_run && m_replacement && FindView()) {
+        m_run->Cancel();
+        m_pool->CancelAndWait();
+        while (FileResult* result = m_run->TakeNextDone()) {
+            Deliver(result);
+            delete result;
+        }
+    }
     EndWalk();
     if (!FindView())
         return;
@@ -146,32 +200,21 @@ void FindInFiles::Stop()
     Append("Stopped");
 }
 
+// Stops the tasks and waits for them, so that no file is searched or rewritten
+// once the search is over.
 void FindInFiles::EndWalk()
 {
-    delete m_walker;
-    m_walker = nullptr;
-}
-
-void FindInFiles::Step()
-{
-    DirectoryEntry* entry = m_walker->GetNextItem();
-    if (!entry) {
-        Finish();
+    if (!m_run)
         return;
-    }
-    ++m_filesSeen;
-    if (!m_filter.FilenameMatchesFilters(entry->name))
-        return;
-    ++m_filesFiltered;
-    char* path = FilePath(m_walker->GetCurrentDirectory(), entry->name);
-    int count = m_replacement ? ReplaceFile(path) : SearchFile(path);
-    if (count > 0)
-        ++m_filesMatched;
-    free(path);
+    m_run->Cancel();
+    m_pool->CancelAndWait();
+    m_lastFilesDone = m_run->FilesDone();
+    m_run.reset();
 }
 
 void FindInFiles::Finish()
 {
+    m_filesSeen = m_run->FilesSeen();
     EndWalk();
     Append("");
     AppendF("Path contained %d files", m_filesSeen);
@@ -185,68 +228,6 @@ void FindInFiles::Finish()
     }
     if (ResultsView* view = FindView())
         view->SetCursor(0, 0, false);
-}
-
-const char* FindInFiles::RelativePath(const char* path) const
-{
-    size_t rootLength = strlen(m_searchRoot);
-    if (rootLength > 0 && m_searchRoot[rootLength - 1] == '/')
-        --rootLength;
-    return strlen(path) > rootLength ? path + rootLength + 1 : path;
-}
-
-// Appends the matching lines of one file under a header with its path; a
-// binary file is reported once instead. Answers the number of matching lines
-// (1 for a binary file that matches), or -1 when the file cannot be opened.
-int FindInFiles::SearchFile(const char* path)
-{
-    if (!m_searcher.Open(path)) {
-        AppendF("Couldn't open file %s", path);
-        return -1;
-    }
-    if (m_searcher.IsBinary()) {
-        bool matches = m_searcher.FindMatch(m_regex, m_matchData);
-        m_searcher.Close();
-        if (matches)
-            AppendF("Binary file %s matches", RelativePath(path));
-        return matches ? 1 : 0;
-    }
-    while (m_searcher.FindMatch(m_regex, m_matchData)) {
-        ++m_total;
-        if (m_searcher.GetMatchCount() == 1)
-            AppendF("%s:", RelativePath(path));
-        char* text = ResultText(m_searcher.GetLineNumber(), m_searcher.GetLine(), m_searcher.GetLineLength());
-        Append(text, path, m_searcher.GetLineNumber());
-        free(text);
-    }
-    m_searcher.Close();
-    return m_searcher.GetMatchCount();
-}
-
-// Rewrites one file and reloads it when it is open in the editor. A binary
-// file is never rewritten. Answers the number of replacements made.
-int FindInFiles::ReplaceFile(const char* path)
-{
-    if (!m_replacer.Open(path)) {
-        Append(m_replacer.GetError());
-        return 0;
-    }
-    if (m_replacer.IsBinary()) {
-        if (m_replacer.FindMatch(m_regex, m_matchData))
-            AppendF("Binary file %s matches: not changed", path);
-        m_replacer.Close();
-        return 0;
-    }
-    int count = 0;
-    if (!m_replacer.ReplaceAll(m_regex, m_matchData, m_replacement)) {
-        Append(m_replacer.GetError());
-    } else if ((count = m_replacer.GetReplacements()) > 0) {
-        AppendF("  %s %d replacements made", path, count);
-        ReloadIfOpen(path);
-    }
-    m_replacer.Close();
-    m_total += count;
-    return count;
 }
 
 // The file has just been rewritten, so the reload is forced: within the same

@@ -1,22 +1,25 @@
 #pragma once
 // The search, or search and replace, over every file below a directory whose
-// name passes the file name filter. The work is spread over frames: each call
-// of Advance handles whole files until its time budget is spent, so the editor
-// stays responsive. Results go to the results view "SearchResultsView" as
-// lines linked to a file and line.
+// name passes the file name filter. The files are walked and searched on a pool
+// of worker threads (one per processor, or "FindInFilesThreads" of the local
+// settings); each call of Advance, once a frame, hands the results that are
+// ready to the results view "SearchResultsView" in the walk's order, as lines
+// linked to a file and line, so the frame loop keeps drawing meanwhile.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include "workspace/FileFilter.h"
-#include "workspace/FileReplacer.h"
-#include "workspace/FileSearcher.h"
 
-class DirectoryWalker;
+#include <memory>
+
+class FindInFilesRun;
 class ResultsView;
+class ThreadPool;
+struct FileResult;
 
 class FindInFiles {
 public:
-    // The time one frame may spend on files.
+    // The time one frame may spend handing results to the view.
     static constexpr double kFrameBudgetSeconds = 0.01;
 
     FindInFiles();
@@ -25,23 +28,33 @@ public:
     FindInFiles& operator=(const FindInFiles&) = delete;
 
     // Starts a search (replacementOrNull null) or a replacement in files below
-    // root. The regex stays the caller's; the search keeps its own copy. Shows
-    // "OutputWindow", clears the results view and writes its first line. False
-    // when nothing runs: no regex, no results view, or a root that cannot be
-    // walked (its error is then a result line).
+    // root. The regex stays the caller's; the search keeps its own copy. With the
+    // pattern's text (patternOrNull) a file can be searched as one text rather
+    // than line by line. Shows "OutputWindow", clears the results view and writes
+    // its first line. False when nothing runs: no regex, no results view, or a
+    // root that cannot be walked (its error is then a result line).
     bool Start(const char* root, const char* filterText, const pcre2_code* regex,
-               const char* replacementOrNull);
-    // Handles whole files until budgetSeconds have passed; writes the summary
-    // when the walk ends. True while work remains.
+               const char* replacementOrNull, const char* patternOrNull = nullptr);
+    // Hands the finished files' results to the view, in order, until
+    // budgetSeconds have passed (at least one file when one is ready); writes the
+    // summary when the walk and every file are done. True while work remains.
     bool Advance(double budgetSeconds = kFrameBudgetSeconds);
-    // Ends a running search without a summary: an empty line and "Stopped".
+    // Ends a running search without a summary: an empty line and "Stopped". The
+    // workers stop at their next check, and no file changes after it returns.
     void Stop();
-    bool IsRunning() const { return m_walker != nullptr; }
+    bool IsRunning() const { return m_run != nullptr; }
     bool IsReplacing() const { return m_replacement != nullptr; }
 
     // The view that receives the results; null (the default) looks up
     // "SearchResultsView" through the GUI manager when it is needed.
     void SetResultsView(ResultsView* view) { m_view = view; }
+    // Worker threads for the next search: 0 for one per processor.
+    void SetThreadCount(int threads) { m_threadSetting = threads; }
+    // Worker threads of the current or last search.
+    int GetThreadCount() const;
+    // Files whose work has ended in the current or last search (results not
+    // yet handed over included).
+    int GetFilesDone() const;
 
     // The normalised root of the current or last search.
     const char* GetSearchRoot() const { return m_searchRoot; }
@@ -57,22 +70,22 @@ private:
     ResultsView* FindView();
     void Append(const char* text, const char* path = nullptr, int line = -1);
     void AppendF(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    bool TakePattern(const pcre2_code* regex);
-    void Step();
+    bool TakePattern(const pcre2_code* regex, const char* patternOrNull);
+    void Deliver(FileResult* result);
     void Finish();
     void EndWalk();
-    int SearchFile(const char* path);
-    int ReplaceFile(const char* path);
     void ReloadIfOpen(const char* path);
-    const char* RelativePath(const char* path) const;
+    int WantedThreads() const;
 
     ResultsView* m_view = nullptr;
-    DirectoryWalker* m_walker = nullptr;
+    std::shared_ptr<FindInFilesRun> m_run;
+    std::unique_ptr<ThreadPool> m_pool;
+    int m_threadSetting = -1;  // -1: "FindInFilesThreads" of the local settings
+    int m_lastFilesDone = 0;
+    int m_poolProcess = 0;
     char* m_searchRoot = nullptr;
     char* m_replacement = nullptr;
     pcre2_code* m_regex = nullptr;
-    pcre2_match_data* m_matchData = nullptr;
+    pcre2_code* m_wholeRegex = nullptr;
     FileFilter m_filter;
-    FileSearcher m_searcher;
-    FileReplacer m_replacer;
 };

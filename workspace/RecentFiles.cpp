@@ -1,14 +1,16 @@
 #include "workspace/RecentFiles.h"
 
+#include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "gui/MenuBar.h"
 #include "platform/HomeDirectory.h"
 #include "platform/Paths.h"
-#include "platform/system/SystemSafeWrite.h"
+#include "platform/FileHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,42 +45,51 @@ void RecentFiles::Add(const char* path)
     m_paths.PutDataAtStart(NewStr(path));
 }
 
+// Lines are measured by the bytes read: a line holding a NUL byte, or too long
+// for a path, is skipped and the next line is read as usual.
 bool RecentFiles::Load(const char* fileName)
 {
     FILE* file = fopen(fileName, "rb");
     if (!file)
         return false;
     char line[kLineSize];
-    bool skipRest = false;
-    while (fgets(line, sizeof(line), file)) {
-        size_t length = strlen(line);
-        bool complete = length > 0 && line[length - 1] == '\n';
-        bool wasSkipping = skipRest;
-        skipRest = !complete && !feof(file);
-        if (wasSkipping || skipRest)
+    int length = 0;
+    bool skip = false;
+    for (;;) {
+        int c = getc(file);
+        if (c != EOF && c != '\n') {
+            skip = skip || c == 0 || length == kLineSize - 1;
+            if (!skip)
+                line[length++] = static_cast<char>(c);
             continue;
-        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-            line[--length] = 0;
-        if (length > 0)
+        }
+        while (length > 0 && line[length - 1] == '\r')
+            --length;
+        line[length] = 0;
+        if (!skip && length > 0)
             Add(line);
+        if (c == EOF)
+            break;
+        length = 0;
+        skip = false;
     }
     fclose(file);
     return true;
 }
 
-bool RecentFiles::Save(const char* fileName)
+bool RecentFiles::Save(const char* fileName, int* errorCode)
 {
-    SystemSafeWriter writer;
-    if (writer.Begin(fileName) != SafeWriteOk)
-        return false;
+    std::string text;
     for (int i = m_paths.Size() - 1; i >= 0; --i) {
         const char* path = m_paths.GetData(i);
-        if (strpbrk(path, "\r\n"))
+        size_t length = strlen(path);
+        // A line feed, or a carriage return at the end (read as a line end), cannot come back.
+        if (strchr(path, '\n') || (length > 0 && path[length - 1] == '\r'))
             continue;
-        writer.Write(path, strlen(path));
-        writer.Write("\n", 1);
+        text += path;
+        text += "\n";
     }
-    return writer.Finish() == SafeWriteOk;
+    return WriteFileSafely(fileName, text.data(), text.size(), errorCode);
 }
 
 void LoadRecentFiles()
@@ -91,6 +102,11 @@ void LoadRecentFiles()
 void SaveRecentFiles()
 {
     char* fileName = JoinPath(GetHomeDirectory(), RecentFiles::kFileName);
-    g_recentFiles.Save(fileName);
+    int error = 0;
+    if (!g_recentFiles.Save(fileName, &error)) {
+        std::string text =
+            std::string("Couldn't save the list of recent files ") + fileName + "\n" + FileErrorText(error);
+        ShowMessageBox("Vellix", text.c_str(), MessageOk);
+    }
     free(fileName);
 }

@@ -21,9 +21,11 @@ public:
     // missing or unreadable file leaves the list as it is; a line too long to be
     // a path is skipped whole rather than cut into a wrong one.
     bool Load(const char* fileName);
-    // One path per line, oldest first; paths holding a line break cannot be
-    // written as a line and are left out. False when the file could not be written.
-    bool Save(const char* fileName);
+    // One path per line, oldest first; paths holding a line feed or ending in a
+    // carriage return cannot be written as a line and are left out. False when
+    // the file could not be written.
+    // Through the safe writer; on failure *errorCode (when given) gets the errno.
+    bool Save(const char* fileName, int* errorCode = nullptr);
     void Clear() { m_paths.EmptyAndDelete(); }
 
     int Size() const { return m_paths.Size(); }

@@ -326,10 +326,8 @@ char* ResultsView::SelectedText()
             std::memcpy(out + used, text + from, to - from);
             used += to - from;
         }
-        if (y < y2) {
-            out[used++] = '\r';
-            out[used++] = '\n';
-        }
+        if (y < y2)
+            out[used++] = '\n';  // the Linux clipboard's line end
     }
     out[used] = 0;
     return out;

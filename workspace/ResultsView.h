@@ -76,10 +76,10 @@ public:
     int m_firstNodeIndex = -1;
     int m_anchorX = 0;
     int m_anchorLine = 0;
-    float m_hScrollPos = 0.0f;
-    float m_vScrollPos = 0.0f;
-    float m_hScrollTarget = 0.0f;
-    float m_vScrollTarget = 0.0f;
+    double m_hScrollPos = 0.0;
+    double m_vScrollPos = 0.0;
+    double m_hScrollTarget = 0.0;
+    double m_vScrollTarget = 0.0;
     int m_maxLineWidth = 0;
     int m_lineHeight = 1;
     int m_tabSize = 4;

@@ -22,6 +22,7 @@
 namespace {
 
 const int kShiftKey = 16;
+const int kCtrlKey = 17;
 const int kBottomStrip = 10;
 const int kTextClipStrip = 19;
 const int kTextIndent = 3;
@@ -161,10 +162,28 @@ void ResultsView::AdvanceMouse()
     }
 }
 
+// The wheel acts on the view under the pointer: Ctrl zooms the document font
+// (shared with the text views), Shift scrolls sideways, otherwise lines.
 void ResultsView::ScrollByWheel()
 {
-    if (IsFocused())
-        m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
+    const InputManager& input = *g_inputManager;
+    if (g_mainFont && g_mainFont->GetHeight() > 0 && g_mainFont->GetHeight() != m_lineHeight) {
+        m_vScrollTarget = m_vScrollPos = m_vScrollTarget / m_lineHeight * g_mainFont->GetHeight();
+        m_lineHeight = g_mainFont->GetHeight();
+    }
+    if (input.m_wheelDelta == 0 || !ContainsPoint(input.m_mouseX, input.m_mouseY))
+        return;
+    if (g_keysHeld[kCtrlKey]) {
+        ZoomDocumentFont(input.m_wheelDelta > 0 ? 1 : -1);
+        return;
+    }
+    if (g_keysHeld[kShiftKey]) {
+        m_hScrollTarget -= static_cast<float>(input.m_wheelDelta * 8 * ColumnWidth());
+        if (m_hScrollTarget < 0)
+            m_hScrollTarget = 0;
+        return;
+    }
+    m_vScrollTarget -= WheelScrollDistance(m_lineHeight);
 }
 
 void ResultsView::SmoothScroll()

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +15,54 @@ bool SystemStat(const char* path, SystemFileStatus* status)
         return false;
     status->isDirectory = S_ISDIR(info.st_mode);
     status->size = static_cast<int64_t>(info.st_size);
-    status->modTime = static_cast<int64_t>(info.st_mtime);
+    status->modTime = static_cast<int64_t>(info.st_mtim.tv_sec);
+    status->modNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    status->changeTime = static_cast<int64_t>(info.st_ctim.tv_sec);
+    status->changeNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
+    status->inode = static_cast<uint64_t>(info.st_ino);
+    status->device = static_cast<uint64_t>(info.st_dev);
+    status->mode = static_cast<unsigned>(info.st_mode & 07777);
+    status->owner = static_cast<unsigned>(info.st_uid);
     return true;
+}
+
+unsigned SystemEffectiveUser()
+{
+    return static_cast<unsigned>(geteuid());
+}
+
+bool SystemReadFileChunks(const char* path, int64_t maxBytes, SystemChunkConsumer consume, void* context)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
+    static thread_local char buffer[1 << 16];
+    int64_t total = 0;
+    while (ok) {
+        ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += got;
+        if (total > maxBytes) {
+            ok = false;
+            break;
+        }
+        consume(context, buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return ok;
+}
+
+const char* SystemErrorText(int code)
+{
+    static thread_local char buffer[256];
+    return strerror_r(code, buffer, sizeof(buffer));
 }
 
 bool SystemPathExists(const char* path)

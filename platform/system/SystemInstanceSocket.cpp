@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -157,12 +158,30 @@ bool SystemSocketWrite(int fd, const void* bytes, int count)
     return true;
 }
 
+bool SystemSocketWaitReadable(int fd, int timeoutMs)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&waiting, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
 bool SystemSocketRead(int fd, void* bytes, int count, int timeoutMs)
 {
     char* at = static_cast<char*>(bytes);
+    // One deadline for the whole read: a peer that trickles bytes cannot stretch it.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + timeoutMs;
     while (count > 0) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0)
+            return false;
         pollfd waiting{fd, POLLIN, 0};
-        int ready = poll(&waiting, 1, timeoutMs);
+        int ready = poll(&waiting, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)

@@ -19,10 +19,13 @@ int SystemInstanceListen(const char* path);
 // is accepted (others are closed at once). -1 when none is waiting.
 int SystemInstanceAccept(int listener);
 
+// Waits at most `timeoutMs` until the socket has something to read (for a
+// listener: a connection to accept); false when the time ran out.
+bool SystemSocketWaitReadable(int fd, int timeoutMs);
 // Writes all bytes; false on failure.
 bool SystemSocketWrite(int fd, const void* bytes, int count);
-// Reads exactly `count` bytes, waiting at most `timeoutMs` for each part; false
-// when the peer closes early or is too slow.
+// Reads exactly `count` bytes, waiting at most `timeoutMs` in all; false when
+// the peer closes early or is too slow.
 bool SystemSocketRead(int fd, void* bytes, int count, int timeoutMs);
 void SystemSocketClose(int fd);
 // Removes the socket file when it still is the one this process created.

@@ -11,29 +11,27 @@
 
 namespace {
 
-const int kCancel = 1, kNo = 2, kOk = 3, kYes = 5, kOther = -1;
-
 std::mutex g_answersLock;
 size_t g_answerPosition = 0;
 std::string g_answersSeen;  // the variable's value that g_answerPosition walks
 SDL_Window* g_owner = nullptr;
 
-int EscapeAnswer(int kind)
+MessageResult EscapeAnswer(MessageKind kind)
 {
     switch (kind) {
-    case 0:
-        return kNo;
-    case 1:
-        return kCancel;
-    case 2:
-        return kOk;
+    case MessageYesNo:
+        return ResultNo;
+    case MessageYesNoCancel:
+        return ResultCancel;
+    case MessageOk:
+        return ResultOk;
     default:
-        return kCancel;
+        return ResultCancel;
     }
 }
 
 // Takes the next answer of VELLIX_MESSAGE_ANSWERS; false when the variable is not set.
-bool NextScriptedAnswer(int kind, int* answer)
+bool NextScriptedAnswer(MessageKind kind, MessageResult* answer)
 {
     const char* answers = getenv("VELLIX_MESSAGE_ANSWERS");
     if (!answers)
@@ -58,40 +56,40 @@ bool NextScriptedAnswer(int kind, int* answer)
     while (!word.empty() && word.back() == ' ')
         word.pop_back();
     if (strcasecmp(word.c_str(), "yes") == 0)
-        *answer = kYes;
+        *answer = ResultYes;
     else if (strcasecmp(word.c_str(), "no") == 0)
-        *answer = kNo;
+        *answer = ResultNo;
     else if (strcasecmp(word.c_str(), "ok") == 0)
-        *answer = kOk;
+        *answer = ResultOk;
     else if (strcasecmp(word.c_str(), "cancel") == 0)
-        *answer = kCancel;
+        *answer = ResultCancel;
     else
-        *answer = kOther;
+        *answer = ResultOther;
     return true;
 }
 
-int ShowSdlBox(const char* caption, const char* text, int kind)
+MessageResult ShowSdlBox(const char* caption, const char* text, MessageKind kind)
 {
     struct Button {
-        int answer;
+        MessageResult answer;
         const char* label;
     };
-    Button yesNo[] = {{kYes, "Yes"}, {kNo, "No"}};
-    Button yesNoCancel[] = {{kYes, "Yes"}, {kNo, "No"}, {kCancel, "Cancel"}};
-    Button ok[] = {{kOk, "OK"}};
-    Button okCancel[] = {{kOk, "OK"}, {kCancel, "Cancel"}};
+    Button yesNo[] = {{ResultYes, "Yes"}, {ResultNo, "No"}};
+    Button yesNoCancel[] = {{ResultYes, "Yes"}, {ResultNo, "No"}, {ResultCancel, "Cancel"}};
+    Button ok[] = {{ResultOk, "OK"}};
+    Button okCancel[] = {{ResultOk, "OK"}, {ResultCancel, "Cancel"}};
     Button* chosen = yesNo;
     int count = 2;
     switch (kind) {
-    case 1:
+    case MessageYesNoCancel:
         chosen = yesNoCancel;
         count = 3;
         break;
-    case 2:
+    case MessageOk:
         chosen = ok;
         count = 1;
         break;
-    case 3:
+    case MessageOkCancel:
         chosen = okCancel;
         count = 2;
         break;
@@ -99,7 +97,7 @@ int ShowSdlBox(const char* caption, const char* text, int kind)
         break;
     }
     SDL_MessageBoxButtonData buttons[3];
-    int escape = EscapeAnswer(kind);
+    MessageResult escape = EscapeAnswer(kind);
     for (int i = 0; i < count; ++i) {
         buttons[i].flags = 0;
         if (i == 0)
@@ -116,10 +114,10 @@ int ShowSdlBox(const char* caption, const char* text, int kind)
     data.message = text;
     data.numbuttons = count;
     data.buttons = buttons;
-    int pressed = kOther;
+    int pressed = ResultOther;
     if (SDL_ShowMessageBox(&data, &pressed) != 0)
-        return kOther;
-    return pressed;
+        return ResultOther;
+    return static_cast<MessageResult>(pressed);
 }
 
 bool DisplayAvailable()
@@ -132,16 +130,16 @@ bool DisplayAvailable()
 
 }  // namespace
 
-int SystemShowMessageBox(const char* caption, const char* text, int kind)
+MessageResult SystemShowMessageBox(const char* caption, const char* text, MessageKind kind)
 {
-    int answer = kOther;
+    MessageResult answer = ResultOther;
     if (NextScriptedAnswer(kind, &answer)) {
         fprintf(stderr, "[message box] %s: %s\n", caption, text);
         return answer;
     }
     if (DisplayAvailable()) {
         answer = ShowSdlBox(caption, text, kind);
-        if (answer != kOther)
+        if (answer != ResultOther)
             return answer;
     }
     fprintf(stderr, "[message box] %s: %s\n", caption, text);

@@ -1,6 +1,7 @@
 #include "platform/system/SystemThreads.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,4 +47,13 @@ void SystemSleepMilliseconds(int milliseconds)
 int SystemProcessId()
 {
     return static_cast<int>(getpid());
+}
+
+int SystemProcessorCount()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
 }

@@ -7,5 +7,8 @@ bool SystemStartThread(void (*procedure)(void*), void* parameter);
 
 void SystemSleepMilliseconds(int milliseconds);
 
+// Processors this process may run on (at least 1).
+int SystemProcessorCount();
+
 // The process id: a child made by fork has a new one but none of the parent's threads.
 int SystemProcessId();

@@ -308,6 +308,12 @@ void SystemSetWindowTitle(const char* title)
         SDL_SetWindowTitle(g_window, title);
 }
 
+void SystemSetWindowMinimumSize(int width, int height)
+{
+    if (g_window)
+        SDL_SetWindowMinimumSize(g_window, width, height);
+}
+
 void SystemMaximiseWindow(bool maximise)
 {
     if (!g_window)
@@ -391,6 +397,25 @@ bool SystemSetClipboardText(const char* text)
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     return SDL_SetClipboardText(text) == 0;
+}
+
+char* SystemGetPrimarySelectionText()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasPrimarySelectionText())
+        return nullptr;
+    char* text = SDL_GetPrimarySelectionText();
+    if (!text)
+        return nullptr;
+    char* copy = strdup(text);
+    SDL_free(text);
+    return copy;
+}
+
+bool SystemSetPrimarySelectionText(const char* text)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    return SDL_SetPrimarySelectionText(text) == 0;
 }
 
 void* SystemWindowHandle()

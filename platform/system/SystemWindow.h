@@ -32,6 +32,8 @@ bool SystemPollMessage(WindowMessage* message);
 void SystemWaitForEvent(int milliseconds);
 
 void SystemSetWindowTitle(const char* title);
+// The smallest client size the window manager lets the user make.
+void SystemSetWindowMinimumSize(int width, int height);
 void SystemMaximiseWindow(bool maximise);
 bool SystemIsWindowMaximised();
 void SystemRaiseWindow();
@@ -48,6 +50,10 @@ void SystemSetCursor(int shape);
 // A malloc'd copy of the clipboard's text, or null when it holds none.
 char* SystemGetClipboardText();
 bool SystemSetClipboardText(const char* text);
+// The X11 PRIMARY selection (what is selected, pasted by a middle click):
+// a heap copy or null, and offering new text.
+char* SystemGetPrimarySelectionText();
+bool SystemSetPrimarySelectionText(const char* text);
 
 // The SDL window, for message box ownership; null before the window exists.
 void* SystemWindowHandle();

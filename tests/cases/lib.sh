@@ -5,13 +5,39 @@ fail() {
     exit 1
 }
 
-# start_vellix LOG [ARGS...]: starts the program in the background; sets VELLIX_PID.
+# start_vellix LOG [ARGS...]: starts the program in the background with its
+# input trace on (every frame's keys and characters go to LOG, see press and
+# type_text); sets VELLIX_PID and VELLIX_LOG.
 start_vellix() {
     local log=$1
     shift
-    "$VELLIX" "$@" >"$SCRATCH/$log" 2>&1 &
+    VELLIX_TRACE_INPUT=1 "$VELLIX" "$@" >"$SCRATCH/$log" 2>&1 &
     VELLIX_PID=$!
+    VELLIX_LOG=$log
     echo "$VELLIX_PID" >>"$SCRATCH/pids"
+}
+
+# check_alive: fails at once when the program started last has ended, so that
+# a wait does not poll for a minute after a crash. Every wait below calls it.
+check_alive() {
+    [ -z "${VELLIX_PID:-}" ] && return 0
+    kill -0 "$VELLIX_PID" 2>/dev/null && return 0
+    wait "$VELLIX_PID" 2>/dev/null
+    local code=$?
+    fail "the program ended (exit code $code) while the case waited: $(tail -n 5 "$SCRATCH/${VELLIX_LOG:-none}" 2>/dev/null)"
+}
+
+# wait_until DESCRIPTION COMMAND...: runs the command every 50 ms, for at most
+# a minute, until it succeeds; fails when the program ends first.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 1 1200); do
+        "$@" && return 0
+        check_alive
+        sleep 0.05
+    done
+    fail "timed out waiting for $what"
 }
 
 # wait_for_window: sets WINDOW to the id of the window titled "Vellix".
@@ -23,6 +49,7 @@ wait_for_window() {
         if [ -n "$WINDOW" ] && [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null | grep -E '^Vellix( - \[.*\])?$')" != "" ]; then
             return 0
         fi
+        check_alive
         sleep 0.05
     done
     fail "no window titled Vellix appeared"
@@ -32,6 +59,7 @@ wait_for_window() {
 wait_for_grep() {
     for _ in $(seq 1 1200); do
         grep -q "$1" -- "$3" "$SCRATCH/$2" 2>/dev/null && return 0
+        check_alive
         sleep 0.05
     done
     fail "nothing matching '$3' in $2: $(cat "$SCRATCH/$2" 2>/dev/null)"
@@ -47,12 +75,14 @@ wait_for_match() {
     wait_for_grep -E "$1" "$2"
 }
 
-# wait_for_exit PID: waits (at most 60 s) and sets EXIT_CODE.
+# wait_for_exit PID: waits (at most 60 s) and sets EXIT_CODE. When PID is the
+# program started last, later waits no longer check that it runs.
 wait_for_exit() {
     for _ in $(seq 1 1200); do
         if ! kill -0 "$1" 2>/dev/null; then
             wait "$1"
             EXIT_CODE=$?
+            [ "$1" = "${VELLIX_PID:-}" ] && VELLIX_PID=""
             return 0
         fi
         sleep 0.05
@@ -85,7 +115,80 @@ wait_for_title() {
     for _ in $(seq 1 1200); do
         title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
         echo "$title" | grep -qE -- "$1" && return 0
+        check_alive
         sleep 0.05
     done
     fail "the title '$title' never matched '$1'"
+}
+
+# Keys and text that wait until the program has taken them: the input trace
+# (VELLIX_TRACE_INPUT, on for start_vellix) logs each frame's new key presses
+# and releases and typed characters, and each helper waits for its own entry
+# before it goes on. Two presses of one key within a frame would count once,
+# so every key waits for its frame.
+
+# trace_name KEY: the program's name of an xdotool key.
+trace_name() {
+    case "$1" in
+    ctrl | Control_L) echo Ctrl ;;
+    shift | Shift_L) echo Shift ;;
+    alt | Alt_L) echo Alt ;;
+    Return | KP_Enter) echo Enter ;;
+    Escape) echo Esc ;;
+    BackSpace) echo Backspace ;;
+    Delete) echo Del ;;
+    Prior | Page_Up) echo PgUp ;;
+    Next | Page_Down) echo PgDn ;;
+    space) echo Space ;;
+    [a-z]) tr a-z A-Z <<<"$1" ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# trace_count TOKEN: how often the program's log holds the trace entry TOKEN
+# (such as "down:Ctrl").
+trace_count() {
+    grep -oP " $1(?= |\$)" "$SCRATCH/$VELLIX_LOG" 2>/dev/null | wc -l
+}
+
+# trace_after TOKEN COUNT: succeeds once TOKEN is logged more than COUNT times.
+trace_after() {
+    [ "$(trace_count "$1")" -gt "$2" ]
+}
+
+# send_and_wait TOKEN XDOTOOL-ARGS...: runs xdotool and waits until the
+# program logs TOKEN once more.
+send_and_wait() {
+    local token=$1 before
+    shift
+    before=$(trace_count "$token")
+    xdotool "$@"
+    wait_until "the program to log $token" trace_after "$token" "$before"
+}
+
+# press KEY...: each key in a frame of its own; MOD+KEY holds the modifier
+# down until the program has seen the key.
+press() {
+    local key modifier
+    for key in "$@"; do
+        if [[ "$key" == ?*+?* ]]; then
+            modifier=${key%%+*}
+            key=${key#*+}
+            send_and_wait "down:$(trace_name "$modifier")" keydown "$modifier"
+            send_and_wait "down:$(trace_name "$key")" key "$key"
+            send_and_wait "up:$(trace_name "$modifier")" keyup "$modifier"
+        else
+            send_and_wait "down:$(trace_name "$key")" key "$key"
+        fi
+    done
+}
+
+# type_text TEXT: types the text and waits until the program has taken all
+# of its bytes as characters.
+type_text() {
+    local before bytes
+    before=$(trace_count "char:[0-9]+")
+    bytes=$(printf '%s' "$1" | wc -c)
+    xdotool type --delay 30 "$1"
+    wait_until "the program to take the text '$1'" trace_after "char:[0-9]+" $((before + bytes - 1))
 }

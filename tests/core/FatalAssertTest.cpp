@@ -23,6 +23,17 @@ TEST(FatalAssert, SecondFailureAfterNoShowsNothing)
     ResetFatalAssertForTests();
 }
 
+TEST(FatalAssert, AnswersItsConditionWhetherReportedOrPassedSilently)
+{
+    ResetFatalAssertForTests();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FatalAssert(true, "holds"));
+    EXPECT_FALSE(FatalAssert(false, "reported"));
+    EXPECT_FALSE(FatalAssert(false, "passes silently"));
+    testing::internal::GetCapturedStderr();
+    ResetFatalAssertForTests();
+}
+
 TEST(FatalAssert, YesEndsTheProcessAtOnce)
 {
     EXPECT_EXIT(

@@ -85,20 +85,40 @@ TEST(Hashtable, KeysAreFoundIgnoringCase)
     EXPECT_EQ(Hashtable<int*>::HashKey("TabSize"), Hashtable<int*>::HashKey("tABsIZE"));
 }
 
-TEST(Hashtable, HashPairsCharactersAndKeepsSixteenBits)
+// Keys of the shapes settings have (common prefixes, numbers, letters swapped)
+// must spread over the slots: no key may sit far from its home slot.
+TEST(Hashtable, SimilarKeysSpreadSoProbesStayShort)
 {
     struct Case {
-        const char* key;
-        unsigned hash;
+        const char* format;
+        int count;
     };
-    const Case cases[] = {
-        {"", 0},        {"a", 0x41},  // an odd character adds itself, case bit cleared
-        {"ab", 0xFFFE},               // 0x41 - 0x42 - 1 wraps below zero
-        {"abc", 0x41},                // 0xFFFE + 0x43 keeps its low 16 bits
-        {"ba", 0},                    // 0x42 - 0x41 - 1
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Hashtable<int*>::HashKey(c.key), c.hash) << c.key;
+    const Case cases[] = {{"Key%d", 4096}, {"FindBoxHistory%d", 4096}, {"%dWindowLeft", 256}, {"a%db", 1000}};
+    for (const Case& c : cases) {
+        Hashtable<int*> table;
+        int value = 0;
+        std::vector<std::string> keys;
+        for (int i = 0; i < c.count; ++i) {
+            char key[64];
+            snprintf(key, sizeof(key), c.format, i);
+            keys.push_back(key);
+            table.PutData(key, &value);
+        }
+        long probes = 0;
+        int longest = 0;
+        int mask = table.Capacity() - 1;
+        for (const std::string& key : keys) {
+            int slot = table.GetIndex(key.c_str());
+            ASSERT_GE(slot, 0) << key;
+            int distance = (slot - static_cast<int>(Hashtable<int*>::HashKey(key.c_str()) & mask)) & mask;
+            probes += distance + 1;
+            longest = std::max(longest, distance);
+        }
+        EXPECT_LT(static_cast<double>(probes) / c.count, 2.0) << c.format;
+        EXPECT_LT(longest, 40) << c.format;
+    }
+    EXPECT_NE(Hashtable<int*>::HashKey("ab"), Hashtable<int*>::HashKey("ba"));
+    EXPECT_EQ(Hashtable<int*>::HashKey("Key_1"), Hashtable<int*>::HashKey("kEY_1"));
 }
 
 TEST(Hashtable, EqualKeyAddedLaterIsNotTheOneFound)

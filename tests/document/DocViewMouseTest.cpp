@@ -110,7 +110,7 @@ TEST_F(DocViewTest, AltDragSelectsAColumnBlockThatAPlainClickEnds)
     EXPECT_TRUE(m_document->m_columnMode);
     EXPECT_TRUE(m_view->m_columnModeByAlt);
     m_document->Copy();
-    EXPECT_EQ(m_services.clipboard, std::string("bcd\r\njkl\r\nrst", 13) + '\0');
+    EXPECT_EQ(m_services.clipboard, std::string("bcd\njkl\nrst", 11) + '\0');
 
     Click(MouseXForColumn(2), MouseYForLine(3));
     EXPECT_FALSE(m_document->m_columnMode);
@@ -168,20 +168,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{"OnABlank", "foo   bar", 4, nullptr}),
     [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DocViewTest, TheWheelScrollsFiveLinesANotchAndTenWithShift)
+TEST_F(DocViewTest, TheWheelScrollsTheViewUnderThePointerSidewaysWithShiftAndZoomsWithCtrl)
 {
     std::string text;
     for (int i = 0; i < 300; ++i)
-        text += "line\n";
+        text += std::string(200, 'x') + "\n";
     SetText(text);
     m_view->m_vScrollTarget = 100.0f * LineHeight();
+    // Outside the view the wheel does nothing to it.
+    MoveMouse(kViewLeft + kViewWidth + 5, kViewTop + 50);
+    Send(WindowMessageType::MouseWheel, -120);
+    Frame();
+    EXPECT_FLOAT_EQ(m_view->m_vScrollTarget, 100.0f * LineHeight());
+    // Over it, five lines a notch, also without the focus.
+    m_gui->m_focus = nullptr;
+    MoveMouse(kViewLeft + 100, kViewTop + 50);
     Send(WindowMessageType::MouseWheel, -120);
     Frame();
     EXPECT_FLOAT_EQ(m_view->m_vScrollTarget, 105.0f * LineHeight());
+    EXPECT_EQ(m_gui->m_focus, nullptr);
+    // Shift: sideways, eight columns a notch.
     HoldKey(kShiftKey);
-    Send(WindowMessageType::MouseWheel, 240);
+    Send(WindowMessageType::MouseWheel, -240);
     Frame();
-    EXPECT_FLOAT_EQ(m_view->m_vScrollTarget, 85.0f * LineHeight());
+    EXPECT_FLOAT_EQ(m_view->m_hScrollTarget, 16.0f * CharWidth());
+    EXPECT_FLOAT_EQ(m_view->m_vScrollTarget, 105.0f * LineHeight());
+    ReleaseKey(kShiftKey);
+    // Ctrl: the font grows a step, remembered in the settings; Ctrl+0's command resets it.
+    int height = LineHeight();
+    HoldKey(17);
+    Send(WindowMessageType::MouseWheel, 120);
+    Frame();
+    ReleaseKey(17);
+    EXPECT_EQ(m_settings->GetInt("FontZoom", 0), 1);
+    EXPECT_GT(LineHeight(), height);
+    FreeResult(m_view->HandleCommand("test", "ZoomReset", nullptr));
+    EXPECT_EQ(m_settings->GetInt("FontZoom", 5), 0);
+    EXPECT_EQ(LineHeight(), height);
 }
 
 TEST_F(DocViewTest, TypedTextReachesTheFocusedDocumentOnly)

@@ -173,10 +173,48 @@ INSTANTIATE_TEST_SUITE_P(Lines, LongLineTest,
                          testing::Values(LongLineCase{"JustOverTheBuffer", "xo", 5000},
                                          LongLineCase{"OneMegabyte", "abcdefgh", 1000000},
                                          LongLineCase{"TabsAndUtf8", "\t\xC3\xA9q", 300000},
-                                         LongLineCase{"StrayBytes", "\xFFz", 100000}),
+                                         LongLineCase{"StrayBytes", "\xFFz", 100000},
+                                         LongLineCase{"TwentyMegabytes", "\"ok\":false,", 20000000}),
                          [](const testing::TestParamInfo<LongLineCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The last character of a 20 MB line sits in its own cell, some 160 million
+// pixels along: scrolled there by the cursor, it is drawn exactly as at the
+// start of a short line, and the cells before and after it too.
+TEST_F(DocViewRenderTest, DrawsTheLastCellOfATwentyMegabyteLineExactly)
+{
+    const std::string filler = "\"ok\":false,";
+    std::string line;
+    line.reserve(20000000 + filler.size());
+    while (line.size() < 20000000)
+        line += filler;
+    line += "W";
+    SetText("\n,W\n" + line + "\n");
+    m_document->SetCursor(0, 3, false);
+    m_settings->SetInt("DisplayTabs", 0);
+    m_settings->SetInt("DisplayTrailingSpace", 0);
+    Render();
+    Cell referenceBefore = CellPixels(0, 1);
+    Cell referenceW = CellPixels(1, 1);
+    Cell referenceEmpty = CellPixels(2, 1);
+
+    int length = m_document->GetLineLength(2);
+    m_document->SetCursor(length, 2, false);
+    Frame();
+    double scrolled = m_view->m_hScrollTarget;
+    // The cursor leaves for the empty last line, so that line 2 is drawn
+    // without the current-line highlight, as line 1 is.
+    m_document->SetCursor(0, 3, false);
+    m_view->m_hScrollPos = m_view->m_hScrollTarget = scrolled;
+    m_view->m_vScrollPos = m_view->m_vScrollTarget = 0;
+    Render();
+    int last = m_document->VisualColumn(length - 1, 2);
+    ASSERT_GT(m_view->m_hScrollPos, 150000000.0);
+    EXPECT_EQ(CellPixels(last, 2), referenceW);
+    EXPECT_EQ(CellPixels(last - 1, 2), referenceBefore);
+    EXPECT_EQ(CellPixels(last + 1, 2), referenceEmpty);
+}
 
 struct CarryCase {
     const char* name;
@@ -229,6 +267,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommentCarryTest,
                              return std::string(info.param.name);
                          });
 
+// A multi-line string colours every line it covers, also when the view starts
+// inside it (the look-back finds the open string above the first visible line).
+TEST_P(CommentCarryTest, AMultiLineStringColoursTheLinesItSpans)
+{
+    m_language.SetDelimiter(TokenKind::MultilineString, "\"\"\"");
+    std::string first = "x = " + std::string(GetParam().lineBytes > 1000 ? 5000 : 10, ' ') + "\"\"\"first";
+    SetText(first + "\ninside /* no comment\nlast\"\"\" y\nafter");
+    m_settings->SetInt("DisplayTrailingSpace", 0);
+    m_document->SetCursor(0, 3, false);
+    Render();
+    uint32_t string = m_gui->m_textColourString.ToPixel();
+    uint32_t comment = m_gui->m_textColourComment.ToPixel();
+    EXPECT_EQ(LineColours(1).count(string), 1u);
+    EXPECT_EQ(LineColours(1).count(comment), 0u);
+    EXPECT_EQ(LineColours(2).count(string), 1u);
+    EXPECT_EQ(LineColours(3).count(string), 0u);
+}
+
 TEST_F(DocViewRenderTest, AColumnSelectionFillsARectangle)
 {
     m_settings->SetInt("DisplayTrailingSpace", 0);
@@ -271,6 +327,7 @@ public:
 TEST_F(DocViewRenderTest, GutterMarksComeFromTheInstalledSource)
 {
     SetText("a\nb\nc\nd");
+    m_settings->SetInt("ShowLineNumbers", 0);  // rows then differ only by their marks
     m_document->SetPath((m_dir.Path() + "/marked.txt").c_str());
     Render();
     auto gutterRow = [&](int line) {

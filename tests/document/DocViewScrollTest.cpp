@@ -61,10 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizontalTargetTest,
 
 TEST(DocViewLayoutTest, CellsUnderThePointerRoundTowardsTheNearerBoundary)
 {
-    // 8-pixel columns, 20-pixel lines.
+    // 8-pixel columns drawn from kTextLeftMargin, 20-pixel lines.
+    const int m = kTextLeftMargin;
     EXPECT_EQ(CellAtPixel(0, 10, 8, 20).column, 0);
-    EXPECT_EQ(CellAtPixel(12, 10, 8, 20).column, 1);
-    EXPECT_EQ(CellAtPixel(13, 10, 8, 20).column, 2);
+    EXPECT_EQ(CellAtPixel(m + 2, 10, 8, 20).column, 0);  // 2 px into the first letter
+    EXPECT_EQ(CellAtPixel(m + 3, 10, 8, 20).column, 0);
+    EXPECT_EQ(CellAtPixel(m + 4, 10, 8, 20).column, 1);  // its middle and beyond
+    EXPECT_EQ(CellAtPixel(m + 7, 10, 8, 20).column, 1);
+    EXPECT_EQ(CellAtPixel(m + 11, 10, 8, 20).column, 1);
+    EXPECT_EQ(CellAtPixel(m + 12, 10, 8, 20).column, 2);
     EXPECT_EQ(CellAtPixel(0, 10, 8, 20).row, 0);
     EXPECT_EQ(CellAtPixel(0, 30, 8, 20).row, 1);
     EXPECT_EQ(CellAtPixel(0, 23, 8, 20).row, 1);
@@ -81,7 +86,7 @@ TEST(DocViewLayoutTest, TheViewStopsWithTheLastLineAHundredPixelsBelowTheTop)
 
 TEST(DocViewLayoutTest, SmoothScrollingClosesMostOfTheDistanceWithinAFewFrames)
 {
-    float position = 0;
+    double position = 0;
     for (int frame = 0; frame < 5; ++frame)
         EXPECT_TRUE(SmoothScrollVertical(&position, 1000, 6, 1.0 / 60));
     EXPECT_GT(position, 800);
@@ -90,8 +95,8 @@ TEST(DocViewLayoutTest, SmoothScrollingClosesMostOfTheDistanceWithinAFewFrames)
 
 TEST(DocViewLayoutTest, ASlowFrameDoesNotOvershootTheTarget)
 {
-    float vertical = 0;
-    float horizontal = 0;
+    double vertical = 0;
+    double horizontal = 0;
     SmoothScrollVertical(&vertical, 1000, 6, 0.25);
     SmoothScrollHorizontal(&horizontal, 1000, 30, 0.25);
     EXPECT_FLOAT_EQ(vertical, 1000);
@@ -100,13 +105,53 @@ TEST(DocViewLayoutTest, ASlowFrameDoesNotOvershootTheTarget)
 
 TEST(DocViewLayoutTest, ARateBelowATenthJumps)
 {
-    float vertical = 0;
-    float horizontal = 0;
+    double vertical = 0;
+    double horizontal = 0;
     EXPECT_FALSE(SmoothScrollVertical(&vertical, 700, 0, 1.0 / 60));
     EXPECT_FALSE(SmoothScrollHorizontal(&horizontal, 300, 0.05f, 1.0 / 60));
     EXPECT_FLOAT_EQ(vertical, 700);
     EXPECT_FLOAT_EQ(horizontal, 300);
 }
+
+struct LongScrollCase {
+    const char* name;
+    double from;
+    double to;
+    double frameTime;
+};
+
+class LongScrollTest : public testing::TestWithParam<LongScrollCase> {};
+
+// However far the scroll and however short the frames, both axes arrive on
+// the target exactly and then stop asking for frames.
+TEST_P(LongScrollTest, EndsExactlyOnTheTargetWithinBoundedFrames)
+{
+    const LongScrollCase& c = GetParam();
+    const int kMaxFrames = 5000;
+    double vertical = c.from;
+    double horizontal = c.from;
+    int frames = 0;
+    while (SmoothScrollVertical(&vertical, c.to, 6, c.frameTime) && frames < kMaxFrames)
+        ++frames;
+    EXPECT_LT(frames, kMaxFrames);
+    EXPECT_EQ(vertical, c.to);
+    EXPECT_FALSE(SmoothScrollVertical(&vertical, c.to, 6, c.frameTime));
+    frames = 0;
+    while (SmoothScrollHorizontal(&horizontal, c.to, 6, c.frameTime) && frames < kMaxFrames)
+        ++frames;
+    EXPECT_LT(frames, kMaxFrames);
+    EXPECT_EQ(horizontal, c.to);
+    EXPECT_FALSE(SmoothScrollHorizontal(&horizontal, c.to, 6, c.frameTime));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Distances, LongScrollTest,
+    testing::Values(LongScrollCase{"ToTheEndOf50000Lines", 0, 50000 * 17 - 100, 1.0 / 500},
+                    LongScrollCase{"BackToTheTop", 50000 * 17 - 100, 0, 1.0 / 500},
+                    LongScrollCase{"AcrossA20MegabyteLine", 0, 160000000.5, 1.0 / 500},
+                    LongScrollCase{"AtSixtyFrames", 0, 50000 * 17 - 100, 1.0 / 60},
+                    LongScrollCase{"AtAThousandFrames", 33.25, 1e9, 1.0 / 1000}),
+    [](const testing::TestParamInfo<LongScrollCase>& info) { return std::string(info.param.name); });
 
 std::string Lines(int count)
 {
@@ -161,6 +206,24 @@ TEST_F(DocViewTest, ScrollRateZeroJumpsAndOneGlides)
     Frame();
     EXPECT_GT(m_view->m_vScrollPos, 2000);
     EXPECT_LT(m_view->m_vScrollPos, 3000);
+}
+
+// Ctrl+End in a long file: at hundreds of frames a second the view glides to
+// the end and stops exactly on its target.
+TEST_F(DocViewTest, ScrollingToTheEndOfALongDocumentArrives)
+{
+    SetText(Lines(50000));
+    m_document->SetCursor(0, 49999, false);
+    const int kMaxFrames = 5000;
+    int frames = 0;
+    Frame(1.0 / 500);
+    EXPECT_GT(m_view->m_vScrollTarget, 49000.0 * LineHeight());
+    while (m_view->m_vScrollPos != m_view->m_vScrollTarget && frames < kMaxFrames) {
+        Frame(1.0 / 500);
+        ++frames;
+    }
+    EXPECT_LT(frames, kMaxFrames);
+    EXPECT_EQ(m_view->m_vScrollPos, m_view->m_vScrollTarget);
 }
 
 TEST_F(DocViewTest, ScrollCommandsMoveTheTargets)

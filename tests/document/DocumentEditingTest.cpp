@@ -176,15 +176,15 @@ TEST_P(CopyTest, CopyPutsTheSelectionOnTheClipboard)
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, CopyTest,
-    testing::Values(
-        CopyCase{"ColumnsPadPastLineEnd", "abcdef\nab", 5, 0, 2, 1, true, std::string("cde\r\n   \0", 9)},
-        CopyCase{"ColumnsOverUtf8",
-                 "\xC3\xA9"
-                 "bcd\nxy\xE2\x82\xAC"
-                 "z",
-                 1, 1, 4, 0, true, std::string("bc\r\ny\xE2\x82\xAC\0", 9)},
-        CopyCase{"Stream", "abc\ndef\nghi", 1, 0, 2, 2, false, std::string("bc\r\ndef\r\ngh\0", 12)},
-        CopyCase{"Backwards", "abcdef", 4, 0, 1, 0, false, std::string("bcd\0", 4)}),
+    testing::Values(CopyCase{"ColumnsPadPastLineEnd", "abcdef\nab", 5, 0, 2, 1, true,
+                             std::string("cde\n   \0", 8)},
+                    CopyCase{"ColumnsOverUtf8",
+                             "\xC3\xA9"
+                             "bcd\nxy\xE2\x82\xAC"
+                             "z",
+                             1, 1, 4, 0, true, std::string("bc\ny\xE2\x82\xAC\0", 8)},
+                    CopyCase{"Stream", "abc\ndef\nghi", 1, 0, 2, 2, false, std::string("bc\ndef\ngh\0", 10)},
+                    CopyCase{"Backwards", "abcdef", 4, 0, 1, 0, false, std::string("bcd\0", 4)}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditingTest, CutWithoutSelectionChangesNothing)
@@ -201,7 +201,7 @@ TEST_F(EditingTest, CutIsOneUndoStep)
     SetDocumentText(m_document, "abc\ndef");
     Select(1, 0, 1, 1);
     m_document.HandleCommand("Cut", "");
-    EXPECT_EQ(m_services.clipboard, std::string("bc\r\nd\0", 6));
+    EXPECT_EQ(m_services.clipboard, std::string("bc\nd\0", 5));
     EXPECT_EQ(DocumentText(m_document), "aef");
     ExpectCursor(1, 0);
     m_document.HandleCommand("Undo", "");
@@ -228,7 +228,7 @@ TEST_F(EditingTest, ColumnModeInsertPadsShortRows)
     SetDocumentText(m_document, "abcd\nx\nabcd");
     m_document.m_columnMode = true;
     m_document.SetCursor(2, 0, false);
-    m_document.InsertText("1\r\n2\n3\n4");
+    m_document.InsertText("1\r\n2\r3\n4");
     EXPECT_EQ(DocumentText(m_document), "ab1cd\nx 2\nab43cd");
     ExpectCursor(2, 2);
     int x, y;
@@ -243,8 +243,10 @@ TEST_F(EditingTest, ColumnModeDeleteRemovesTheBlock)
     Select(4, 0, 1, 2);  // block columns 1 to 4
     m_document.HandleCommand("Delete", "");
     EXPECT_EQ(DocumentText(m_document), "aef\na\n\xC3\xA9z");
-    ExpectCursor(1, 0);
-    EXPECT_FALSE(m_document.m_selecting);
+    // The block keeps spanning its lines, now without width, at column 1.
+    int x1, y1, x2, y2;
+    ASSERT_TRUE(m_document.GetSelection(&x1, &y1, &x2, &y2));
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({1, 0, 1, 2}));
 }
 
 TEST_F(EditingTest, DeleteWithoutSelectionRemovesOneCharacter)
@@ -374,13 +376,12 @@ TEST_P(GotoLineTest, MovesOrReportsTheNumber)
     EXPECT_EQ(m_services.focusCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, GotoLineTest,
-                         testing::Values(GotoCase{"0", "'0' not a valid line number", 0},
-                                         GotoCase{"9999", "'9999' not a valid line number", 0},
-                                         GotoCase{"x5", "'x5' not a valid line number", 0},
-                                         GotoCase{"11", "'11' not a valid line number", 0},
-                                         GotoCase{"1", "", 0}, GotoCase{"10", "", 9},
-                                         GotoCase{"7abc", "", 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, GotoLineTest,
+    testing::Values(GotoCase{"0", "", 0}, GotoCase{"9999", "", 9}, GotoCase{"99999999999999999999", "", 9},
+                    GotoCase{"x5", "'x5' not a valid line number", 0}, GotoCase{"11", "", 9},
+                    GotoCase{"-3", "'-3' not a valid line number", 0}, GotoCase{"1", "", 0},
+                    GotoCase{"10", "", 9}, GotoCase{"7abc", "", 6}));
 
 TEST_F(EditingTest, GotoLineWithoutTextPrompts)
 {
@@ -421,6 +422,40 @@ TEST_F(EditingTest, PrintSendsEveryLineOrReportsTheError)
     EXPECT_EQ(m_services.printed, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(m_services.printJobsEnded, 1);
     EXPECT_EQ(m_services.messages, std::vector<std::string>{"Print job sent"});
+}
+
+TEST_F(EditingTest, PrintHandsOverTheTabSizeAndWholeLinesWithNulBytes)
+{
+    m_document.m_tabSize = 3;
+    SetDocumentText(m_document, std::string("a\tb\0c\nd", 7));
+    m_document.HandleCommand("Print", "");
+    EXPECT_EQ(m_services.printTabSize, 3);
+    EXPECT_EQ(m_services.printed, (std::vector<std::string>{std::string("a\tb\0c", 5), "d"}));
+}
+
+TEST_F(EditingTest, PrintGoingOnInTheBackgroundClaimsNothingYet)
+{
+    m_services.printEndsAtOnce = false;
+    m_document.HandleCommand("Print", "");
+    EXPECT_EQ(m_services.printJobsEnded, 1);
+    EXPECT_TRUE(m_services.messages.empty());
+}
+
+TEST_F(EditingTest, GotoBookmarkBackwardsFindsThePreviousAndWrapsAround)
+{
+    SetDocumentText(m_document, "a\nb\nc\nd\ne\nf");
+    for (int line : {1, 3, 4}) {
+        m_document.SetCursor(0, line, false);
+        m_document.HandleCommand("ToggleBookmark", "");
+    }
+    m_document.SetCursor(0, 4, false);
+    const int expected[] = {3, 1, 4, 3};
+    for (int line : expected) {
+        m_document.HandleCommand("GotoBookmark", "backwards=true");
+        ExpectCursor(1, line);
+    }
+    m_document.HandleCommand("GotoBookmark", "");
+    ExpectCursor(1, 4);
 }
 
 }

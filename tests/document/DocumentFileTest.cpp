@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -173,7 +174,10 @@ TEST(DocumentFileTest, SaveIntoMissingDirectoryAsksIfThePathExists)
     bool saved = true;
     std::string message = SaveAndCaptureMessage(document, &saved);
     EXPECT_FALSE(saved);
-    EXPECT_NE(message.find("Couldn't save - does path exist?"), std::string::npos) << message;
+    EXPECT_NE(message.find("Couldn't save file " + dir.File("no/such/dir/file.txt") +
+                           "\nNo such file or directory"),
+              std::string::npos)
+        << message;
     EXPECT_TRUE(document.IsModified() || document.m_undoRecords.Size() == 0);
 }
 
@@ -220,7 +224,7 @@ TEST(DocumentFileTest, ReadOnlyFileIsNotReplaced)
     std::string path = dir.File("ro.txt");
     WriteFile(path, "original\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    SaveAsUnprivileged(path, "changed ", 1, "Couldn't save file - it is read only");
+    SaveAsUnprivileged(path, "changed ", 1, ("Couldn't save file " + path + "\nPermission denied").c_str());
     EXPECT_EQ(ReadFile(path), "original\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
@@ -347,8 +351,7 @@ TEST_P(SizeLimitTest, FailedSaveLeavesTheOriginalIntact)
     if (hardLinked)
         fs::create_hard_link(path, dir.File("other.txt"));
 
-    EXPECT_EXIT(SaveOverSizeLimit(path), testing::ExitedWithCode(1),
-                "Couldn't save file - reason unknown. It is not read only");
+    EXPECT_EXIT(SaveOverSizeLimit(path), testing::ExitedWithCode(1), "Couldn't save file .*\nFile too large");
     EXPECT_TRUE(ReadFile(path) == original);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()),
               hardLinked ? 2 : 1);
@@ -375,27 +378,88 @@ std::string WriteWatchedFile(const TempDir& dir)
     return path;
 }
 
-struct ChangeCase {
-    FileTime storedOffset;  // m_modTime minus the file's time
+// Ways another program changes a file right after the document read it, within
+// the same second: the whole-second time alone cannot tell any of them.
+struct OutsideChange {
+    const char* name;
+    void (*change)(const std::string& path);
     bool changed;
 };
 
-class ChangedOnDiskTest : public testing::TestWithParam<ChangeCase> {};
-
-TEST_P(ChangedOnDiskTest, ComparesWithTheLoadedTime)
+// Rewrites the file and puts its old modification time back (nanoseconds too).
+void RewriteKeepingTime(const std::string& path, const std::string& bytes, bool newFile)
 {
-    TempDir dir;
-    std::string path = WriteWatchedFile(dir);
-    Document document;
-    ASSERT_TRUE(document.Load(path.c_str()));
-    EXPECT_FALSE(document.HasChangedOnDisk());
-    document.m_modTime = 1700000000 + GetParam().storedOffset;
-    EXPECT_EQ(document.HasChangedOnDisk(), GetParam().changed);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string written = newFile ? path + ".partial" : path;
+    WriteFile(written, bytes);
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, written.c_str(), times, 0), 0);
+    if (newFile)
+        fs::rename(written, path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, ChangedOnDiskTest,
-                         testing::Values(ChangeCase{0, false}, ChangeCase{3600, false},
-                                         ChangeCase{-3600, true}, ChangeCase{1, true}, ChangeCase{-1, true}));
+const OutsideChange kOutsideChanges[] = {
+    {"Nothing", [](const std::string&) {}, false},
+    {"Appended", [](const std::string& p) { WriteFile(p, ReadFile(p) + "more\n"); }, true},
+    {"CopiedKeepingTime", [](const std::string& p) { RewriteKeepingTime(p, "other bytes\n", false); }, true},
+    {"RenamedKeepingTime", [](const std::string& p) { RewriteKeepingTime(p, "other bytes\n", true); }, true},
+    {"SameBytesKeepingTime", [](const std::string& p) { RewriteKeepingTime(p, "first line\n", false); },
+     false},
+    {"Deleted", [](const std::string& p) { fs::remove(p); }, true},
+};
+
+class OutsideChangeTest : public testing::TestWithParam<OutsideChange> {};
+
+// Waits until the watcher has scanned the file as it is now.
+bool WatcherCaughtUp(const std::string& path)
+{
+    for (int i = 0; i < 500; ++i) {
+        FileUpdateWatcher::FileState state;
+        FileStamp now = GetFileStamp(path.c_str());
+        if (g_fileUpdateWatcher.GetState(path.c_str(), &state) && SameFileVersion(state.stamp, now) &&
+            (!now.exists || SameChangeTime(state.stamp, now)))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_P(OutsideChangeTest, IsNoticedBeforeASaveAndByTheWatcher)
+{
+    g_fileUpdateWatcher.Initialise();
+    TempDir dir;
+    std::string path = dir.File("same-second.txt");
+    WriteFile(path, "first line\n");
+    Document document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    ASSERT_TRUE(WatcherCaughtUp(path));
+    EXPECT_FALSE(document.HasChangedOnDisk());
+
+    GetParam().change(path);
+    EXPECT_EQ(document.ChangedOnDiskNow(), GetParam().changed);
+    ASSERT_TRUE(WatcherCaughtUp(path));
+    EXPECT_EQ(document.HasChangedOnDisk(), GetParam().changed);
+    EXPECT_EQ(document.IsDeletedOnDisk(), std::string(GetParam().name) == "Deleted");
+    g_fileUpdateWatcher.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OutsideChangeTest, testing::ValuesIn(kOutsideChanges),
+                         [](const testing::TestParamInfo<OutsideChange>& info) { return info.param.name; });
+
+TEST(DocumentFileTest, OwnSaveThenAnAppendInTheSameSecondIsAChange)
+{
+    TempDir dir;
+    std::string path = dir.File("racy.txt");
+    WriteFile(path, "a\n");
+    Document document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    document.InsertText("b");
+    ASSERT_TRUE(document.Save());
+    EXPECT_FALSE(document.ChangedOnDiskNow());
+    WriteFile(path, ReadFile(path) + "appended\n");
+    EXPECT_TRUE(document.ChangedOnDiskNow());
+}
 
 // Waits (without a time limit on success) for the watcher to report `expected`.
 bool WatcherReports(const std::string& path, FileTime expected)

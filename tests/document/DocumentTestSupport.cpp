@@ -80,9 +80,10 @@ int FakeDocumentServices::FindBookmark(const char* path, int firstLine, int last
     return best;
 }
 
-const char* FakeDocumentServices::StartPrintJob(const char* documentName)
+const char* FakeDocumentServices::StartPrintJob(const char* documentName, int tabSize)
 {
     printJobName = documentName;
+    printTabSize = tabSize;
     return printError;
 }
 

@@ -29,9 +29,13 @@ public:
     void SetScrollMargin(DocView*, float margin) override { scrollMargins.push_back(margin); }
     void ToggleBookmark(const char* path, int line) override;
     int FindBookmark(const char* path, int firstLine, int lastLine) override;
-    const char* StartPrintJob(const char* documentName) override;
-    void PrintText(const char* text) override { printed.push_back(text); }
-    void EndPrintJob() override { ++printJobsEnded; }
+    const char* StartPrintJob(const char* documentName, int tabSize) override;
+    void PrintText(const char* text, int length) override { printed.emplace_back(text, length); }
+    bool EndPrintJob() override
+    {
+        ++printJobsEnded;
+        return printEndsAtOnce;
+    }
     const char* GetTypedText(int* length) override;
 
     bool clipboardSet = false;
@@ -46,6 +50,8 @@ public:
     std::vector<std::pair<std::string, int>> bookmarks;
     const char* printError = nullptr;
     std::string printJobName;
+    int printTabSize = 0;
+    bool printEndsAtOnce = true;
     std::vector<std::string> printed;
     int printJobsEnded = 0;
     std::string typed;

@@ -136,6 +136,42 @@ TEST_F(LanguageFixture, StringsUpToTheSameQuote)
                               });
 }
 
+// Prefixed strings colour from their prefix (Python r b f u and pairs, C and
+// C++ L u U u8 and raw strings); a prefix before a multi-line delimiter is text.
+TEST_F(LanguageFixture, PrefixedAndRawStrings)
+{
+    const TokenKind S = TokenKind::String;
+    ExpectMatches(m_language, {
+                                  {"r'a\\b' x", 0, true, S, 6, nullptr},
+                                  {"rb\"x\" y", 0, true, S, 5, nullptr},
+                                  {"f'{a}'", 0, true, S, 6, nullptr},
+                                  {"x = b'\\x00'", 4, true, S, 7, nullptr},
+                                  {"u8\"\xC3\xA9\";", 0, true, S, 6, nullptr},
+                                  {"L'x'", 0, true, S, 4, nullptr},
+                                  {"R\"(a\"b)\" x", 0, true, S, 8, nullptr},
+                                  {"R\"xy(a)\")xy\";", 0, true, S, 12, nullptr},
+                                  {"R\"(open", 0, true, S, 7, nullptr},
+                                  {"f'{a}'", 1, false, S, 0, nullptr},  // the quote after the prefix
+                                  {"xr'a'", 1, false, S, 0, nullptr},
+                                  {"bar'", 0, false, S, 0, nullptr},
+                                  {"r\"\"\"doc", 0, false, S, 0, nullptr},
+                                  {"r\"\"\"doc", 1, true, TokenKind::MultilineString, 3, "\"\"\""},
+                              });
+}
+
+// "# define" and "#  include" are the keywords "#define" and "#include".
+TEST_F(LanguageFixture, BlanksAfterTheHashOfAKeyword)
+{
+    m_language.AddKeyword("#define");
+    ExpectMatches(m_language, {
+                                  {"# define X", 0, true, K, 8, nullptr},
+                                  {"#  include <a>", 0, true, K, 10, nullptr},
+                                  {"#\tdefine", 0, true, K, 8, nullptr},
+                                  {"# definitely", 0, false, K, 0, nullptr},
+                                  {"# ", 0, false, K, 0, nullptr},
+                              });
+}
+
 TEST_F(LanguageFixture, StringMayHoldNulBytesWhenLengthIsGiven)
 {
     const char line[] = {'"', 'a', 0, 'b', '"', ' ', 'x'};
@@ -182,6 +218,77 @@ TEST_F(LanguageFixture, BlockCommentStateOfALine)
         EXPECT_EQ(m_language.BlockCommentState(c.line), c.state) << c.line;
 }
 
+std::string Repeated(const std::string& piece, size_t bytes)
+{
+    std::string text;
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+// Whatever the tokens on a long line, each of the three tokens (line comment,
+// block start, block end) is searched through the line about once.
+TEST_F(LanguageFixture, BlockCommentStateReadsALongLineInOnePass)
+{
+    const struct {
+        std::string line;
+        int state;
+    } cases[] = {
+        {Repeated("/* x ", 200 * 1024), 1},
+        // Overlapping "*/*/": the scan pairs them in threes, and 51200 pairs end open.
+        {Repeated("*/", 100 * 1024), 1},
+        {Repeated("/* x */ ", 200 * 1024), -1},
+        {Repeated("*/ /* ", 200 * 1024) + "// */ /*", -1},
+        {"// " + Repeated("/* x ", 200 * 1024), 0},
+    };
+    for (const auto& c : cases) {
+        int64_t steps = 0;
+        int length = static_cast<int>(c.line.size());
+        EXPECT_EQ(m_language.BlockCommentState(c.line.c_str(), length, &steps), c.state)
+            << c.line.substr(0, 12);
+        EXPECT_LE(steps, 3 * static_cast<int64_t>(length) + 16) << c.line.substr(0, 12);
+        EXPECT_GE(steps, length) << c.line.substr(0, 12);
+    }
+}
+
+// The plain reading of the rule: search both tokens again after each one.
+int RescanningBlockCommentState(const std::string& line)
+{
+    size_t lineComment = line.find("//");
+    int result = 0;
+    size_t at = 0;
+    for (;;) {
+        size_t start = line.find("/*", at);
+        if (start >= lineComment)
+            start = std::string::npos;
+        size_t end = line.find("*/", at);
+        if (start == end)
+            return result;
+        if (start != std::string::npos && (end == std::string::npos || end < start)) {
+            result = 1;
+            at = start + 2;
+        } else {
+            result = -1;
+            at = end + 2;
+        }
+    }
+}
+
+// Every line of up to eight characters from "/* x" gives what the plain rule gives.
+TEST_F(LanguageFixture, BlockCommentStateAgreesWithRescanningOnAllShortLines)
+{
+    const char kAlphabet[] = "/* x";
+    for (int length = 0; length <= 8; ++length) {
+        int count = 1 << (2 * length);
+        for (int n = 0; n < count; ++n) {
+            std::string line;
+            for (int i = 0, rest = n; i < length; ++i, rest >>= 2)
+                line += kAlphabet[rest & 3];
+            ASSERT_EQ(m_language.BlockCommentState(line.c_str()), RescanningBlockCommentState(line)) << line;
+        }
+    }
+}
+
 TEST(HighlighterLanguage, BlockCommentStateNeedsBothTokens)
 {
     HighlighterLanguage noBlock;
@@ -215,6 +322,25 @@ TEST_F(LookBack, BlockCommentSpansLines)
     const bool expected[] = {false, true, true, false, false, true};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(InsideAt(i), expected[i]) << "line " << i;
+}
+
+TEST_F(LookBack, MultiLineStringsSpanLinesAndHideCommentTokens)
+{
+    m_lines = {"x = \"\"\"first /* not a comment",
+               "middle",
+               "last\"\"\" y # s = '\"\"\"'",
+               "z",
+               "s = '/*' + t",
+               "u"};
+    const bool inString[] = {false, true, true, false, false, false};
+    for (int i = 0; i < 6; ++i) {
+        HighlighterLanguage::LineState state = m_language.StateAtLine(i, [this](int line, int* length) {
+            *length = static_cast<int>(m_lines[line].size());
+            return m_lines[line].data();
+        });
+        EXPECT_EQ(state.inString, inString[i]) << "line " << i;
+        EXPECT_FALSE(state.inComment) << "line " << i;
+    }
 }
 
 TEST_F(LookBack, SeesAtMost200LinesAbove)

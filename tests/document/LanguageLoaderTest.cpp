@@ -1,4 +1,5 @@
 #include "document/LanguageLoader.h"
+#include "platform/ResourceManager.h"
 
 #include "TestSupport.h"
 #include "core/FatalAssert.h"
@@ -203,18 +204,27 @@ TEST_F(LanguageLoader, MissingDirectoryGivesNoLanguagesAndNoReport)
     EXPECT_EQ(m_list.Size(), 0);
 }
 
-TEST_F(LanguageLoader, LoadLanguagesReadsDataSyntaxAndKeepsTheWorkingDirectory)
+// The syntax files are the program's own: they are read beside the program
+// (the resource manager's folder), whatever the working directory, which stays
+// the user's.
+TEST_F(LanguageLoader, LoadLanguagesReadsDataSyntaxBesideTheProgramFromAnyWorkingDirectory)
 {
-    CreateDirectories(m_dir.File("data/syntax").c_str());
-    WriteFile(m_dir.File("data/syntax/one.syntax"), "LanguageName One\nFilenamePattern *.one\n");
+    CreateDirectories(m_dir.File("program/data/syntax").c_str());
+    WriteFile(m_dir.File("program/data/syntax/one.syntax"), "LanguageName One\nFilenamePattern *.one\n");
+    CreateDirectories(m_dir.File("user/data/syntax").c_str());
+    WriteFile(m_dir.File("user/data/syntax/two.syntax"), "LanguageName Two\nFilenamePattern *.two\n");
+    ResourceManager* previous = g_resourceManager;
+    g_resourceManager = new ResourceManager(m_dir.File("program/data").c_str());
     char before[4096], during[4096];
     ASSERT_TRUE(GetCwd(before, sizeof(before)));
-    ASSERT_TRUE(ChDir(m_dir.Path().c_str()));
+    ASSERT_TRUE(ChDir(m_dir.File("user").c_str()));
     ASSERT_TRUE(GetCwd(during, sizeof(during)));
     LoadLanguages();
     char after[4096];
     ASSERT_TRUE(GetCwd(after, sizeof(after)));
     ChDir(before);
+    delete g_resourceManager;
+    g_resourceManager = previous;
     EXPECT_STREQ(after, during);
     ASSERT_EQ(GetLanguages().Size(), 1);
     EXPECT_EQ(FindLanguageByFilename("/x/Y.ONE"), GetLanguages().GetData(0));

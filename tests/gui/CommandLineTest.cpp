@@ -7,7 +7,9 @@
 #include "gui/EditBox.h"
 #include "gui/IconButton.h"
 #include "gui/StatusBar.h"
+#include "platform/BackBuffer.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,21 @@ TEST_F(CommandLineTest, EnterWithoutARequestAndTheCloseButtonSendNothing)
     EXPECT_FALSE(m_line->IsTakingInput());
     EXPECT_TRUE(m_line->IsHidden());
     EXPECT_TRUE(m_asker.m_received.empty());
+}
+
+// The close button lies outside the edit box: it is drawn, not clipped away
+// by the box's clip rectangle.
+TEST_F(CommandLineTest, TheCloseButtonIsDrawn)
+{
+    AskForInput("Goto line:");
+    ASSERT_FALSE(m_line->IsHidden());
+    m_gui->Render();
+    GuiWindow* button = m_line->m_closeButton;
+    std::set<uint32_t> colours;
+    for (int y = button->m_top; y < button->m_top + button->m_height; ++y)
+        for (int x = button->m_left; x < button->m_left + button->m_width; ++x)
+            colours.insert(g_backBuffer->GetPixel(x, y));
+    EXPECT_GT(colours.size(), 1u) << "only the background where the button should be";
 }
 
 TEST_F(CommandLineTest, TheEditBoxIsFoundByItsName)

@@ -8,8 +8,10 @@
 #include "gui/ContainerTabbed.h"
 #include "gui/ContainerVertical.h"
 #include "gui/DocumentViewSource.h"
+#include "core/FatalAssert.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -199,6 +201,7 @@ TEST_F(ContainerTest, AVerticalContainerFindsADirectChildBeforeLookingInsideIt)
     EXPECT_NE(panel->FindByName("panel"), panel);
     v->RemoveChild("PANEL");
     EXPECT_EQ(v->ChildCount(), 0);
+    delete panel;  // a removed child belongs to the caller again
     v->RemoveChild("nothing");
 }
 
@@ -250,3 +253,23 @@ TEST_F(TabbedContainerTest, HidingItMovesTheFocusFromItsPageToTheDocumentView)
 }
 
 }  // namespace
+
+// A window the user makes smaller than the layout needs is laid out and drawn
+// as far as it fits: never a serious error, and the full size comes back whole.
+TEST_F(TabbedContainerTest, AWindowTooSmallForTheLayoutIsDrawnAsFarAsItFits)
+{
+    ResetFatalAssertForTests();
+    for (auto [width, height] : {std::pair{200, 150}, std::pair{60, 40}, std::pair{1, 1}}) {
+        ResizeWindow(width, height);
+        Frame();
+        m_gui->Render();
+        EXPECT_EQ(FatalAssertFailureCount(), 0) << width << "x" << height;
+    }
+    ResizeWindow(1000, 700);
+    Frame();
+    m_gui->Render();
+    EXPECT_EQ(FatalAssertFailureCount(), 0);
+    // The full size is laid out again: the output window is back inside it.
+    EXPECT_GT(m_output->m_height, 40);
+    EXPECT_LE(m_output->m_top + m_output->m_height, 700);
+}

@@ -38,7 +38,7 @@ void GuiTest::SetUp()
 
 void GuiTest::TearDown()
 {
-    // The tree lives as long as the program does; tests let it go with the manager.
+    // The GuiManager frees the widget tree with itself.
     delete m_gui;
     m_gui = nullptr;
     g_statusBar = nullptr;

@@ -419,6 +419,32 @@ TEST_F(KeyboardShortcutTest, AModifierLetGoBeforeTheBindingsRunStillCounts)
     EXPECT_EQ(m_log, (std::vector<std::string>{"Elsewhere:Save", "Elsewhere:Plain"}));
 }
 
+// The other order inside one frame: the modifier goes up before the key goes
+// down, so the key is plain and its character is typed.
+TEST_F(KeyboardShortcutTest, AModifierLetGoBeforeTheKeyWentDownDoesNotCount)
+{
+    Load("key=Ctrl+X object=Elsewhere command=Cut flags=global\n"
+         "key=F3 object=Elsewhere command=Next flags=global\n"
+         "key=Shift+F3 object=Elsewhere command=Previous flags=global\n");
+    Down(kCtrl);
+    Frame();
+    Up(kCtrl);
+    Down('X');
+    Type('x');
+    Frame();
+    EXPECT_EQ(m_log, std::vector<std::string>{});
+    EXPECT_EQ(Typed(), "x");
+    Up('X');
+
+    const int kF3 = 114;
+    Down(kShift);
+    Frame();
+    Up(kShift);
+    Down(kF3);
+    Frame();
+    EXPECT_EQ(m_log, std::vector<std::string>{"Elsewhere:Next"});
+}
+
 TEST_F(KeyboardShortcutTest, AnUpEventBindingFiresWhenTheKeyIsReleased)
 {
     Load("key=F6 object=Elsewhere command=Hit flags=upEvent\n");

@@ -406,8 +406,7 @@ TEST_F(MenuTest, AltAndALetterOpenTheMenuAndEnterSendsTheHighlightedCommand)
     EXPECT_EQ(m_bar->m_selectedMenu, file);
     EXPECT_TRUE(m_bar->IsMenuOpen());
     EXPECT_EQ(file->m_highlight, 0);
-    EXPECT_EQ(m_gui.m_focus, m_bar.get());
-    EXPECT_EQ(m_bar->m_altState, 2);
+    EXPECT_EQ(m_gui.m_focus, m_bar.get()) << "releasing Alt after F keeps the menu";
 
     PressAlone(kDown);
     EXPECT_EQ(file->m_highlight, 1);
@@ -464,9 +463,12 @@ TEST_F(MenuTest, AltWithAnotherKeySelectsNothing)
 {
     Load(kStandardMenus);
     AltWith('Q');
-    EXPECT_EQ(m_bar->m_altState, 2);
     EXPECT_EQ(m_bar->m_selectedMenu, nullptr);
     EXPECT_EQ(m_gui.m_focus, &m_doc);
+    // A lone Alt afterwards still selects the first title.
+    PressAlone(kAlt);
+    EXPECT_EQ(m_bar->m_selectedMenu, m_bar->GetMenu(0));
+    EXPECT_EQ(m_gui.m_focus, m_bar.get());
 }
 
 TEST_F(MenuTest, WithTheFocusATitleLetterOpensItsMenu)

@@ -162,7 +162,7 @@ TEST_F(ScrollBarTest, DraggingTheVerticalThumbScrollsByTheDistanceAndStopsAtTheR
 {
     SetUpVertical(300, 100, 20, 40);
     Press(7, 140);
-    EXPECT_EQ(m_gui->m_cursorShape.m_mouseOwner, &m_vBar);
+    EXPECT_EQ(MouseOwner(), &m_vBar);
     EXPECT_TRUE(m_vBar.m_dragging);
     Send(WindowMessageType::MouseMove, 0, 7, 167);
     BarFrame();
@@ -205,7 +205,7 @@ TEST_F(ScrollBarTest, WhileAnotherWidgetHoldsTheMouseOnlyTheHorizontalClicksWork
     m_hBar.SetRange(1000);
     m_hBar.SetPageSize(100);
     for (int y : {60, 140}) {
-        m_gui->m_cursorShape.m_mouseOwner = &other;
+        SetMouseOwner(&other);
         Press(7, y);
         Release();
     }
@@ -213,7 +213,7 @@ TEST_F(ScrollBarTest, WhileAnotherWidgetHoldsTheMouseOnlyTheHorizontalClicksWork
     EXPECT_FALSE(m_vBar.m_dragging);
 
     for (int x : {395, 30}) {
-        m_gui->m_cursorShape.m_mouseOwner = &other;
+        SetMouseOwner(&other);
         Press(x, 410);
         EXPECT_FALSE(m_hBar.m_dragging);
         Release();

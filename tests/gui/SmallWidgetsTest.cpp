@@ -90,6 +90,21 @@ TEST_F(SmallWidgetsTest, AStatusMessageIsCutTo256AndDrawnOverTheWholeBar)
               Colour(200, 0, 0).ToPixel());
 }
 
+// View > Status Bar sends "toggleHide": the bar hides and shows, and the
+// space it leaves goes to the widgets above it.
+TEST_F(SmallWidgetsTest, ToggleHideHidesAndShowsTheStatusBar)
+{
+    int top = g_statusBar->m_top;
+    FreeResult(SendCommand("Test", "StatusBar", "toggleHide", nullptr, true));
+    Frame();
+    EXPECT_TRUE(g_statusBar->IsHidden());
+    EXPECT_EQ(m_gui->HitTest(g_statusBar->m_left + 5, top + 2) == g_statusBar, false);
+    FreeResult(SendCommand("Test", "StatusBar", "toggleHide", nullptr, true));
+    Frame();
+    EXPECT_FALSE(g_statusBar->IsHidden());
+    EXPECT_EQ(g_statusBar->m_top, top);
+}
+
 TEST_F(SmallWidgetsTest, ATextButtonSendsItsNameWhenPressedAndReleasedOnIt)
 {
     TextButton button("GoButton", &m_panel, "Go", 0);

@@ -178,6 +178,34 @@ TEST_F(ConfigFileTest, LinesLongerThan254CharactersStayWhole)
     EXPECT_EQ(ReadFile(m_path), comment + "Long = " + value + "\nAfter = 1\n");
 }
 
+// A NUL byte ends the text of its line; the line end and every later line still count.
+TEST_F(ConfigFileTest, NulBytesEndTheirLineTextOnly)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        int tabSize;  // -1: missing
+        int next;     // -1: missing
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"\0"s, -1, -1, ""},
+        {"\0\nTabSize = 4\n"s, 4, -1, "\nTabSize = 4\n"},
+        {"\0\0\0\n\0\nNext = 2"s, -1, 2, "\n\nNext = 2\n"},
+        {"TabSize = 4\0junk\nNext = 2\n"s, 4, 2, "TabSize = 4\nNext = 2\n"},
+        {"# note\0\r\nNext = 2\n"s, -1, 2, "# note\nNext = 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        ClearReceivers();
+        auto config = LoadText(c.text);
+        EXPECT_EQ(config->GetInt("TabSize", -1), c.tabSize);
+        EXPECT_EQ(config->GetInt("Next", -1), c.next);
+        config->Save();
+        EXPECT_EQ(ReadFile(m_path), c.saved);
+    }
+}
+
 TEST_F(ConfigFileTest, AppendedSettingStartsOnItsOwnLine)
 {
     auto config = LoadText("TabSize = 4\n# the end");
@@ -268,23 +296,40 @@ TEST_F(ConfigFileTest, SecondSaveOfOneRunDoesNotAskAboutItsOwnWrite)
     EXPECT_EQ(ReadFile(m_path), "TabSize = 6\n");
 }
 
-TEST_F(ConfigFileTest, UnwritableTemporaryFileLeavesTheOriginalAlone)
+// Dotfile managers link the settings files: the link stays, its target gets
+// the settings and keeps its mode.
+TEST_F(ConfigFileTest, LinkedSettingsFileStaysALinkWithItsMode)
 {
-    auto config = LoadText("TabSize = 4\n");
-    config->SetInt("TabSize", 5);
-    std::filesystem::create_directory(m_tempPath);
-    config->Save();
-    EXPECT_EQ(ReadFile(m_path), "TabSize = 4\n");
+    std::filesystem::create_directory(m_dir.File("dotfiles"));
+    std::string target = m_dir.File("dotfiles/local_settings.txt");
+    WriteFile(target, "TabSize = 4\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("dotfiles/local_settings.txt", m_path);
+    ConfigFile config("LocalSettings", m_path.c_str());
+    config.SetInt("TabSize", 8);
+    EXPECT_TRUE(config.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(ReadFile(target), "TabSize = 8\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
 }
 
-TEST_F(ConfigFileTest, FailedWriteRemovesTheTemporaryFileAndLeavesTheOriginal)
+TEST_F(ConfigFileTest, FailedSaveIsReportedWithItsReason)
 {
-    auto config = LoadText("TabSize = 4\n");
-    config->SetInt("TabSize", 5);
-    std::filesystem::create_symlink("/dev/full", m_tempPath);  // every write fails: disk full
-    config->Save();
-    EXPECT_EQ(ReadFile(m_path), "TabSize = 4\n");
-    EXPECT_FALSE(std::filesystem::is_symlink(m_tempPath));
+    ConfigFile config("LocalSettings", m_path.c_str());
+    config.SetInt("TabSize", 5);
+    std::filesystem::create_symlink("/dev/full", m_path);  // every write fails: disk full
+    setenv("VELLIX_MESSAGE_ANSWERS", "yes", 1);            // the file "changed": overwrite it
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(config.Save());
+    std::string shown = testing::internal::GetCapturedStderr();
+    setenv("VELLIX_MESSAGE_ANSWERS", "", 1);
+    EXPECT_NE(shown.find("Couldn't save the settings file " + m_path + "\nNo space left on device"),
+              std::string::npos)
+        << shown;
     EXPECT_FALSE(PathExists(m_tempPath));
 }
 

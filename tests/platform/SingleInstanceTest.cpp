@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,15 +81,14 @@ protected:
 
     std::string SocketPath() const { return m_runtime.File("vellix.sock"); }
 
-    // Waits for one message on the listener and answers it.
-    std::string ReceiveAndReply(SingleInstanceListener& listener, int answer)
+    // Waits (about `tries` milliseconds at most) for one queued message on the listener.
+    std::string ReceiveOne(SingleInstanceListener& listener, int tries = 5000)
     {
         char buffer[kHandOverHeaderBytes + kMaxHandOverBytes];
         int count = 0;
-        for (int tries = 0; tries < 5000; ++tries) {
+        for (int i = 0; i < tries; ++i) {
             if (listener.Receive(buffer, sizeof(buffer), &count)) {
                 const char* path = ParseHandOver(buffer, count);
-                listener.Reply(answer);
                 return path ? path : "(malformed)";
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -100,22 +100,58 @@ protected:
     std::string m_previousRuntime;
 };
 
-TEST_F(HandOverTest, APathReachesTheRunningInstanceAndItsAnswerComesBack)
+// The listener answers from its own thread: the hand-over is done while the
+// main thread takes nothing (as when it shows a modal box), and the path waits.
+TEST_F(HandOverTest, APathIsAnsweredAtOnceAndQueuedForTheMainThread)
 {
     SingleInstanceListener listener;
     ASSERT_TRUE(listener.Listen());
     EXPECT_TRUE(PathExists(SocketPath()));
 
     int answer = -1;
-    bool handedOver = false;
-    std::thread sender([&] { handedOver = HandOverToRunningInstance("/work/file with blank.txt", &answer); });
-    EXPECT_EQ(ReceiveAndReply(listener, 7), "/work/file with blank.txt");
-    sender.join();
-    EXPECT_TRUE(handedOver);
-    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(HandOverToRunningInstance("/work/file with blank.txt", &answer), HandOver::Done);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(HandOverToRunningInstance("/work/second.txt", &answer), HandOver::Done);
+    EXPECT_EQ(ReceiveOne(listener), "/work/file with blank.txt");
+    EXPECT_EQ(ReceiveOne(listener), "/work/second.txt");
 
     listener.Stop();
     EXPECT_FALSE(PathExists(SocketPath()));
+    EXPECT_EQ(HandOverToRunningInstance("/work/late.txt", &answer), HandOver::NoInstance);
+}
+
+// Connections are read side by side: idle ones do not hold up a hand-over, and
+// each has one deadline in all, so a client that trickles bytes is cut off.
+TEST_F(HandOverTest, IdleAndTricklingClientsHoldUpNoOne)
+{
+    SingleInstanceListener listener;
+    ASSERT_TRUE(listener.Listen());
+    std::vector<int> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(SystemInstanceConnect(SocketPath().c_str()));
+    int answer = -1;
+    EXPECT_EQ(HandOverToRunningInstance("/tmp/wanted.txt", &answer), HandOver::Done);
+    EXPECT_EQ(ReceiveOne(listener), "/tmp/wanted.txt");
+    for (int fd : idle) {
+        EXPECT_FALSE(SystemSocketWaitReadable(fd, 0)) << "an idle client was dropped before the hand-over";
+        SystemSocketClose(fd);
+    }
+
+    int trickle = SystemInstanceConnect(SocketPath().c_str());
+    ASSERT_GE(trickle, 0);
+    std::string message = Message(1234567, 6, std::string("/tmp/\0", 6));
+    bool closed = false;
+    for (size_t sent = 0; sent < message.size() && !closed; ++sent) {
+        if (!SystemSocketWrite(trickle, message.data() + sent, 1))
+            closed = true;
+        else if (SystemSocketWaitReadable(trickle, kHandOverDeadlineMs / 3))
+            closed = true;  // the end of the connection, without an answer
+    }
+    char reply[4];
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(SystemSocketRead(trickle, reply, 4, 100));
+    SystemSocketClose(trickle);
+    EXPECT_EQ(ReceiveOne(listener, 100), "(nothing)");
 }
 
 TEST_F(HandOverTest, ASecondListenerDoesNotTakeOverALiveOne)
@@ -130,14 +166,14 @@ TEST_F(HandOverTest, ASecondListenerDoesNotTakeOverALiveOne)
 TEST_F(HandOverTest, WithoutAnInstanceNothingIsHandedOverAndAStaleSocketGoes)
 {
     int answer = -1;
-    EXPECT_FALSE(HandOverToRunningInstance("/tmp/x", &answer));
+    EXPECT_EQ(HandOverToRunningInstance("/tmp/x", &answer), HandOver::NoInstance);
 
     // A socket left behind by a process that ended without removing it.
     int stale = SystemInstanceListen(SocketPath().c_str());
     ASSERT_GE(stale, 0);
     SystemSocketClose(stale);
     ASSERT_TRUE(PathExists(SocketPath()));
-    EXPECT_FALSE(HandOverToRunningInstance("/tmp/x", &answer));
+    EXPECT_EQ(HandOverToRunningInstance("/tmp/x", &answer), HandOver::NoInstance);
     EXPECT_FALSE(PathExists(SocketPath()));
 
     stale = SystemInstanceListen(SocketPath().c_str());
@@ -162,13 +198,12 @@ TEST_F(HandOverTest, AForeignMessageIsDroppedAndTheNextOneStillArrives)
     SystemSocketClose(fd);
 
     int answer = -1;
-    std::thread sender([&] { HandOverToRunningInstance("/tmp/next.txt", &answer); });
-    EXPECT_EQ(ReceiveAndReply(listener, 0), "/tmp/next.txt");
-    sender.join();
+    EXPECT_EQ(HandOverToRunningInstance("/tmp/next.txt", &answer), HandOver::Done);
+    EXPECT_EQ(ReceiveOne(listener), "/tmp/next.txt");
     EXPECT_EQ(answer, 0);
 }
 
-TEST_F(HandOverTest, AMessageWithoutTerminatorArrivesButParsesAsMalformed)
+TEST_F(HandOverTest, AMessageWithoutTerminatorIsClosedUnansweredAndNeverQueued)
 {
     SingleInstanceListener listener;
     ASSERT_TRUE(listener.Listen());
@@ -176,10 +211,10 @@ TEST_F(HandOverTest, AMessageWithoutTerminatorArrivesButParsesAsMalformed)
     ASSERT_GE(fd, 0);
     std::string message = Message(1234567, 4, "abcd");
     ASSERT_TRUE(SystemSocketWrite(fd, message.data(), static_cast<int>(message.size())));
-    EXPECT_EQ(ReceiveAndReply(listener, 0), "(malformed)");
     char reply[4];
-    EXPECT_TRUE(SystemSocketRead(fd, reply, 4, 1000));
+    EXPECT_FALSE(SystemSocketRead(fd, reply, 4, 1000));
     SystemSocketClose(fd);
+    EXPECT_EQ(ReceiveOne(listener, 100), "(nothing)");
 }
 
 TEST_F(HandOverTest, TheSocketGoesToATmpFolderOfModeOwnerOnlyWithoutARuntimeDir)

@@ -156,3 +156,48 @@ TEST_F(TextReaderFile, LineBeyond65536CharactersIsReportedAndStillRead)
     EXPECT_STREQ(reader.NextToken(), "after");
     ResetFatalAssertForTests();
 }
+
+// NUL bytes separate tokens like separators do (even inside quotes) and never
+// end the line: lines are measured by the bytes read.
+TEST(TextReader, NulBytesEndTokensOnly)
+{
+    using namespace std::string_literals;
+    struct NulCase {
+        std::string text;
+        Tokens tokens;
+    };
+    const NulCase cases[] = {
+        {"\0"s, {}},
+        {"\0\0\n"s, {}},
+        {"a\0b c\n"s, {"a", "b", "c"}},
+        {"\0key=x\0\0, y\0\n"s, {"key=x", "y"}},
+        {"a\"b\0c\" d\n"s, {"a\"b", "c\" d"}},
+        {"a\0# comment\0b\n"s, {"a"}},
+        {"x\0\r\n"s, {"x"}},
+        {std::string(300, '\0') + "tail\n", {"tail"}},
+    };
+    TempDir dir;
+    for (const NulCase& c : cases)
+        EXPECT_EQ(TokensOf(dir, c.text, nullptr), c.tokens) << testing::PrintToString(c.text);
+}
+
+TEST_F(TextReaderFile, LinesWithNulBytesKeepTheBufferSizeAndTheLineCount)
+{
+    ResetFatalAssertForTests();
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += std::string("a\0", 2) + "\n";
+    TextFileReader& reader = Open(text + "last");
+    for (int line = 1; line <= 40; ++line) {
+        ASSERT_TRUE(reader.ReadLine());
+        EXPECT_EQ(reader.GetLineNumber(), line);
+        EXPECT_STREQ(reader.NextToken(), "a");
+        EXPECT_EQ(reader.NextToken(), nullptr);
+    }
+    ASSERT_TRUE(reader.ReadLine());
+    EXPECT_STREQ(reader.NextToken(), "last");
+    EXPECT_FALSE(reader.ReadLine());
+    EXPECT_EQ(reader.GetCapacity(), 128);
+    EXPECT_EQ(FatalAssertFailureCount(), 0);
+    ResetFatalAssertForTests();
+}

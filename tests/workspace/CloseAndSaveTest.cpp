@@ -122,7 +122,8 @@ TEST_F(WorkspaceTest, SaveAsRefusalsAndFailures)
     std::string nowhere = m_files.File("missing-dir/b.txt");
     EXPECT_FALSE(m_dvm->SaveAs(0, nowhere.c_str()));
     ASSERT_NE(g_statusBar, nullptr);
-    EXPECT_EQ(std::string(g_statusBar->GetMessage()), "Couldn't save file " + nowhere);
+    EXPECT_EQ(std::string(g_statusBar->GetMessage()),
+              "Couldn't save file " + nowhere + ": No such file or directory");
     EXPECT_EQ(CurrentPath(), a) << "a failed write keeps the old name";
 
     SetAnswers("ok");
@@ -135,7 +136,7 @@ TEST_F(WorkspaceTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
     std::string path = MakeFile("a.txt", "mine\n");
     m_dvm->OpenAndActivate(path.c_str());
     WriteFile(path, "theirs\n");
-    m_dvm->GetDocument(0)->m_modTime -= 100;
+    m_dvm->GetDocument(0)->m_diskStamp.modSeconds -= 100;
     SetAnswers("no");
     EXPECT_FALSE(m_dvm->Save(0));
     EXPECT_EQ(ReadFile(path), "theirs\n");
@@ -169,12 +170,15 @@ TEST_F(WorkspaceTest, ReloadQuestionsAndRefusals)
     std::string path = MakeFile("a.txt", "disk\n");
     m_dvm->OpenAndActivate(path.c_str());
     Modify(0);
-    SetAnswers("cancel");
+    SetAnswers("no");
+    testing::internal::CaptureStderr();
     Do("ReloadDoc");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Your unsaved changes to it will be discarded."),
+              std::string::npos);
     EXPECT_STREQ(g_statusBar->GetMessage(), "Can't reload without abandoning changes");
     EXPECT_TRUE(m_dvm->GetDocument(0)->IsModified());
 
-    SetAnswers("no");
+    SetAnswers("yes");
     Do("ReloadDoc");
     EXPECT_STREQ(m_dvm->GetDocument(0)->GetLine(0), "disk");
     EXPECT_FALSE(m_dvm->GetDocument(0)->IsModified());
@@ -191,7 +195,7 @@ TEST_F(WorkspaceTest, ReloadAllLeavesUnchangedDocumentsAlone)
     m_dvm->Open(b.c_str());
     Document* unchanged = m_dvm->GetDocument(0);
     WriteFile(b, "b2\n");
-    m_dvm->GetDocument(1)->m_modTime -= 100;
+    m_dvm->GetDocument(1)->m_diskStamp.modSeconds -= 100;
     Do("ReloadAll");
     EXPECT_EQ(m_dvm->GetDocument(0), unchanged);
     EXPECT_STREQ(m_dvm->GetDocument(1)->GetLine(0), "b2");

@@ -95,9 +95,9 @@ TEST_F(WorkspaceTest, ReopeningReloadsOnlyAChangedDocument)
     SetAnswers("no");
     Modify(index);
     m_dvm->Open(path.c_str());
-    EXPECT_FALSE(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->IsModified())
-        << "unsaved changes: reloaded";
-    EXPECT_STREQ(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->GetLine(0), "one");
+    EXPECT_TRUE(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->IsModified())
+        << "unsaved changes of an unchanged file are kept";
+    EXPECT_STREQ(m_dvm->GetDocument(m_dvm->FindByPath(path.c_str()))->GetLine(0), "onedit e");
 }
 
 TEST_F(WorkspaceTest, TheStartupDocumentIsReplacedUnlessEdited)
@@ -227,7 +227,7 @@ TEST_F(WorkspaceTest, TitleShowsUnsavedAndChangedOnDiskMarkers)
     // Another program changes the file (a different modification time).
     WriteFile(path, "changed\n");
     Document* document = m_dvm->GetDocument(0);
-    document->m_modTime -= 100;
+    document->m_diskStamp.modSeconds -= 100;
     Frame();
     EXPECT_EQ(std::string(m_dvm->m_title), "Vellix - [" + path + " *!]");
 }
@@ -264,11 +264,12 @@ TEST_F(WorkspaceTest, StatusBarFieldsDescribeTheCurrentDocument)
     char fields[StatusBarSource::kMaxFields][StatusBarSource::kFieldSize];
     int count = g_statusBar->m_source->GetDocumentFields(*g_statusBar, fields, StatusBarSource::kMaxFields);
     std::vector<std::string> got(fields, fields + count);
-    ASSERT_EQ(got.size(), 6u);
+    ASSERT_EQ(got.size(), 7u);
     EXPECT_EQ(got[0], "Ln 2, Col 4");
     EXPECT_EQ(got[1].rfind("Modified: ", 0), 0u);
     EXPECT_EQ(got[2], "Size: 1,244");
     EXPECT_EQ(got[3], "DOS");
-    EXPECT_EQ(got[4], "Lines: 3");
-    EXPECT_EQ(got[5], "Bytes 3, Lines 1");
+    EXPECT_EQ(got[4], "Tabs: 4");
+    EXPECT_EQ(got[5], "Lines: 3");
+    EXPECT_EQ(got[6], "Bytes 3, Lines 1");
 }

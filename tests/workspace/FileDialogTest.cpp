@@ -2,6 +2,7 @@
 // chooser's command, which never passes through a shell.
 #include "WorkspaceTestSupport.h"
 
+#include "platform/SystemReporting.h"
 #include "platform/Thread.h"
 #include "platform/system/SystemChildProcess.h"
 #include "workspace/FileChooser.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,7 +81,10 @@ TEST_F(FileDialogTest, SaveDialogSavesAnUntitledDocumentUnderTheChosenName)
     Do("Save");
     EXPECT_EQ(CurrentPath(), target);
     EXPECT_EQ(ReadFile(target), "edit ");
-    EXPECT_EQ(ReadFile(m_files.File("args.txt")), "save\n\n");
+    // An untitled document's dialog starts in the folder the editor was started from.
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+    EXPECT_EQ(ReadFile(m_files.File("args.txt")), "save\n" + std::string(cwd) + "\n");
     EXPECT_FALSE(PathExists(m_files.File("injected")));
 }
 
@@ -94,12 +99,65 @@ TEST_F(FileDialogTest, TheChooserGetsTheDirectoryAsOneArgumentUnchanged)
     EXPECT_FALSE(PathExists(m_files.File("owned")));
 }
 
+namespace {
+
+// While a pending path's message box is up, a dialog thread hands over
+// another path, and the box records who holds the pending-list lock.
+DocViewManager* s_boxManager = nullptr;
+std::string s_pathDuringBox;
+const char* s_holderDuringBox = "not asked";
+
+MessageResult HandOverDuringBox(const char*, const char*, MessageKind)
+{
+    s_holderDuringBox = s_boxManager->m_pendingLock.GetHolder();
+    if (!s_pathDuringBox.empty())
+        s_boxManager->AddPendingOpen(s_pathDuringBox.c_str());
+    s_pathDuringBox.clear();
+    return ResultOk;
+}
+
+}  // namespace
+
+TEST_F(FileDialogTest, APendingPathThatAsksIsOpenedWithTheListUnlocked)
+{
+    std::string later = MakeFile("later.txt");
+    s_boxManager = m_dvm;
+    s_pathDuringBox = later;
+    SetReportingHandlers(HandOverDuringBox, nullptr);
+    m_dvm->AddPendingOpen(m_files.File("missing.txt").c_str());
+    m_dvm->AdvanceOpenDocs();
+    InstallSystemReporting();
+    EXPECT_EQ(s_holderDuringBox, nullptr) << "the lock was held while the box waited";
+    EXPECT_EQ(m_dvm->GetDocCount(), 0);
+    m_dvm->AdvanceOpenDocs();
+    EXPECT_EQ(DocPaths(), (std::vector<std::string>{later})) << "the path handed over during the box";
+}
+
+TEST_F(FileDialogTest, DialogThreadsHandOverWhileTheFramesRun)
+{
+    // Several dialogs at once, each on its own thread, while the GUI thread
+    // keeps taking the pending list: every chosen file arrives once.
+    std::string a = MakeFile("a.txt");
+    std::string b = MakeFile("b.txt");
+    MakeChooser(a + "\n" + b + "\n");
+    for (int i = 0; i < 4; ++i)
+        m_dvm->StartOpenDialog(m_files.Path().c_str());
+    for (int i = 0; i < 2000 && m_dvm->m_openDialogs.load() > 0; ++i) {
+        Frame();
+        SleepMilliseconds(1);
+    }
+    WaitForDialog();
+    EXPECT_EQ(DocPaths(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(m_dvm->m_pendingOpens.Size(), 0);
+}
+
 TEST(FileChooserTest, ZenityAndKdialogCommandsWhenNoTestChooserIsSet)
 {
     unsetenv("VELLIX_FILE_DIALOG");
     ChooserCommand command;
     bool available = BuildChooserCommand(ChooserKind::Open, "/home/u/dir", &command);
     EXPECT_EQ(available, FileChooserAvailable());
+    setenv("VELLIX_FILE_DIALOG", "none", 1);  // the commands are only built, never run
     if (!available)
         GTEST_SKIP() << "neither zenity nor kdialog is installed";
     std::string all;
@@ -107,6 +165,15 @@ TEST(FileChooserTest, ZenityAndKdialogCommandsWhenNoTestChooserIsSet)
         all += std::string(command.Argv()[i]) + "|";
     EXPECT_NE(all.find("/home/u/dir/"), std::string::npos);
     EXPECT_NE(all.find("Open - [/home/u/dir]"), std::string::npos);
+}
+
+TEST(FileChooserTest, NoneMeansTheCommandLinePrompt)
+{
+    setenv("VELLIX_FILE_DIALOG", "none", 1);
+    ChooserCommand command;
+    EXPECT_FALSE(BuildChooserCommand(ChooserKind::Save, "/home/u/dir", &command));
+    EXPECT_FALSE(FileChooserAvailable());
+    EXPECT_EQ(command.Count(), 0);
 }
 
 TEST(FileChooserTest, OutputSplitsIntoLines)

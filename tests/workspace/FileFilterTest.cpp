@@ -54,10 +54,8 @@ TEST(FileFilterTest, BadPatternIsReportedAndLeftOut)
     FileFilter filter;
     filter.UpdateFilterList("*.c [x *.h");
     std::string reported = testing::internal::GetCapturedStderr();
-    EXPECT_NE(reported.find("Regular expression compilation failed in UpdateFilterList (glob was [x)"),
-              std::string::npos)
-        << reported;
-    EXPECT_EQ(FatalAssertFailureCount(), 1);
+    EXPECT_NE(reported.find("File name filter '[x' is not a valid pattern"), std::string::npos) << reported;
+    EXPECT_EQ(FatalAssertFailureCount(), 0);
     EXPECT_EQ(filter.Size(), 2);
     EXPECT_TRUE(filter.FilenameMatchesFilters("a.c"));
     EXPECT_TRUE(filter.FilenameMatchesFilters("a.h"));

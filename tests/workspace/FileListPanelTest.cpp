@@ -96,6 +96,59 @@ TEST_F(FileListPanelTest, RowsGroupDocumentsUnderTheirFolders)
     EXPECT_EQ(SelectedRows(), std::vector<int>{m_dvm->FindRowOfDoc(m_dvm->m_currentDoc)});
 }
 
+// Each open adds its rows to the list in place; the list must stay exactly the
+// one a rebuild from the documents gives (texts, documents, positions, and the
+// current document selected).
+struct InsertCase {
+    std::vector<const char*> names;  // "" opens an untitled document
+};
+
+class IncrementalRowCases : public FileListPanelTest, public testing::WithParamInterface<InsertCase> {
+protected:
+    std::vector<std::string> RowState()
+    {
+        std::vector<std::string> state;
+        for (int i = 0; i < m_dvm->m_rows.Size(); ++i) {
+            FileListRow* row = m_dvm->m_rows.GetData(i);
+            state.push_back(Relative(row->m_text) + "|" + std::to_string(row->m_docIndex) + "|" +
+                            std::to_string(row->m_y) + "|" + (row->m_selected ? "s" : ""));
+        }
+        return state;
+    }
+};
+
+TEST_P(IncrementalRowCases, InsertedRowsMatchARebuild)
+{
+    for (const char* name : GetParam().names) {
+        if (name[0])
+            m_dvm->OpenAndActivate(MakeFile(name).c_str());
+        else
+            m_dvm->NewUntitled();
+        std::vector<std::string> incremental = RowState();
+        m_dvm->RebuildRows();
+        EXPECT_EQ(incremental, RowState()) << "after opening '" << name << "'";
+        // By folder, then by name, ignoring case.
+        for (int i = 0; i + 1 < m_dvm->m_docs.Size(); ++i) {
+            FileDetails& a = m_dvm->GetDocument(i)->m_fileDetails;
+            FileDetails& b = m_dvm->GetDocument(i + 1)->m_fileDetails;
+            int byFolder = CompareNoCase(a.GetDirectory(), b.GetDirectory());
+            bool untitledFirst = a.GetDirectory()[0] == 0;
+            EXPECT_TRUE(untitledFirst || byFolder < 0 ||
+                        (byFolder == 0 && CompareNoCase(a.GetFileName(), b.GetFileName()) <= 0))
+                << "documents out of order after '" << name << "'";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalRowCases,
+                         testing::Values(InsertCase{{"m/b.txt", "m/a.txt", "m/c.txt"}},
+                                         InsertCase{{"z/1.txt", "a/1.txt", "m/1.txt"}},
+                                         InsertCase{{"b/x.txt", "a/z.txt", "", "a/y.txt", "", "c/w.txt"}},
+                                         InsertCase{
+                                             {"a/b/c.txt", "a/c.txt", "a/b.txt", "a/b/a.txt", "a/a/z.txt"}},
+                                         InsertCase{{"Dir/a.txt", "dir2/b.txt", "Dir/B.txt", "dir/c.txt"}},
+                                         InsertCase{{"q.txt", "p/q.txt", "a.txt", "p/a.txt", "z.txt"}}));
+
 TEST(PathLabelTest, ShortensLeadingComponentsNeverTheLast)
 {
     struct Case {
@@ -261,6 +314,24 @@ TEST_F(FileListPanelTest, ScrollBarAppearsWithALongListAndTheWheelScrolls)
     float target = m_dvm->m_scrollTarget;
     int lastTop = (m_dvm->m_rows.Size() - 1) * m_dvm->RowHeight();
     EXPECT_FLOAT_EQ(target, lastTop + m_dvm->RowHeight() - m_dvm->m_height);
+}
+
+// At start the current row is scrolled to before the panel has its height: a
+// list that fits must still show from its top, without a scroll bar.
+TEST_F(FileListPanelTest, AListThatFitsStartsUnscrolledWhenItGetsItsHeightLate)
+{
+    int left = m_dvm->m_left, top = m_dvm->m_top, width = m_dvm->m_width, height = m_dvm->m_height;
+    m_dvm->SetRect(left, top, width, 0);
+    for (int i = 0; i < 3; ++i)
+        m_dvm->Open(MakeFile("dir" + std::to_string(i) + "/f.txt").c_str());
+    m_dvm->Activate(2);
+    m_dvm->SetRect(left, top, width, height);
+    ASSERT_LE(m_dvm->m_rows.Size() * m_dvm->RowHeight(), m_dvm->m_height);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(m_dvm->m_scrollTarget, 0.0f);
+    EXPECT_EQ(m_dvm->m_scrollPos, 0.0f);
+    EXPECT_TRUE(m_dvm->m_scrollBar->IsHidden());
 }
 
 TEST_F(FileListPanelTest, SmoothScrollingNeverPassesItsTargetOnSlowFrames)

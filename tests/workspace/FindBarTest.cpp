@@ -3,6 +3,9 @@
 // empty matches, UTF-8, one undo step), its modes, edit boxes and commands.
 #include "WorkspaceTestSupport.h"
 
+#include <cstring>
+
+#include "core/FatalAssert.h"
 #include "gui/EditBox.h"
 #include "gui/IconButton.h"
 #include "gui/StatusBar.h"
@@ -39,9 +42,8 @@ protected:
 
     void TearDown() override
     {
+        // The bar goes with the widget tree, which owns it.
         WorkspaceTest::TearDown();
-        // The tree's widgets outlive the manager; the bar goes so that the next test installs a fresh one.
-        delete m_bar;
     }
 
     // Opens a file with the text and makes it current.
@@ -191,6 +193,26 @@ TEST_F(FindBarTest, TextThatOccursNowhereIsNotFound)
     EXPECT_EQ(Status(), "No match found");
     EXPECT_EQ(Selection(document), "none");
     EXPECT_EQ(document->m_cursorY, 0) << "the wrap put the cursor at the start";
+}
+
+// A pattern that backtracks without end makes the matcher give up: the search
+// says so on the status bar and the program carries on, the text unchanged.
+TEST_F(FindBarTest, APatternTheMatcherGivesUpOnIsReportedNotFatal)
+{
+    std::string runaway = std::string(60, 'a') + "b";
+    Document* document = OpenText("start\n" + runaway + "\nend a");
+    Set("(a+)+$", "x", {true, false, false, false});
+    ResetFatalAssertForTests();
+    EXPECT_LT(m_bar->FindInDoc(), 0);
+    EXPECT_EQ(Status(), "Search stopped: match limit exceeded");
+    EXPECT_EQ(Selection(document), "none");
+
+    m_bar->SetMode(1);
+    Set("(a+)+$", "x", {true, false, false, false});
+    Bar("ReplaceAllInDoc");
+    EXPECT_EQ(Status(), "Search stopped: match limit exceeded");
+    EXPECT_EQ(Text(document), "start\n" + runaway + "\nend a");
+    EXPECT_EQ(FatalAssertFailureCount(), 0);
 }
 
 TEST_F(FindBarTest, FindNextDoesNothingInTheFileModes)
@@ -364,18 +386,30 @@ TEST_F(FindBarTest, NextAndPrevEditBoxWrapAndSelectTheWholeText)
     EXPECT_EQ(m_bar->FindByName("EditBox"), m_bar->m_replaceBox);
 }
 
-TEST_F(FindBarTest, OpenTakesTheSelectionOrTheWordAtTheCursor)
+TEST_F(FindBarTest, OpenTakesAOneLineSelectionOrTheWordAtTheCursorOrKeepsTheLastText)
 {
     Document* document = OpenText("first line\nsecond line\n");
-    document->SetCursor(6, 0, false);
-    document->SetCursor(6, 1, true);
-    Bar("open");
-    EXPECT_STREQ(m_bar->m_findBox->GetText(), "linesecond");
-    EXPECT_EQ(m_bar->m_findBox->SelectionEnd() - m_bar->m_findBox->SelectionStart(), 10);
-
-    document->SetCursor(2, 1, false);
-    Bar("setMode", "mode=0");
-    EXPECT_STREQ(m_bar->m_findBox->GetText(), "second");
+    struct Step {
+        int anchorX, anchorY, cursorX, cursorY;  // anchorX -1: no selection
+        const char* expected;
+    };
+    const Step steps[] = {
+        {0, 0, 5, 0, "first"},    // a selection on one line
+        {-1, 0, 2, 1, "second"},  // the word at the cursor
+        {-1, 0, 6, 1, "second"},  // on a blank: the last text stays
+        {6, 0, 6, 1, "second"},   // a selection over two lines is not taken
+        {-1, 0, 8, 0, "line"},    // a word again
+        {4, 1, 9, 1, "nd li"},    // across a blank on one line
+    };
+    for (const Step& step : steps) {
+        if (step.anchorX >= 0)
+            document->SetCursor(step.anchorX, step.anchorY, false);
+        document->SetCursor(step.cursorX, step.cursorY, step.anchorX >= 0);
+        Bar("setMode", "mode=0");
+        EXPECT_STREQ(m_bar->m_findBox->GetText(), step.expected);
+        EXPECT_EQ(m_bar->m_findBox->SelectionEnd() - m_bar->m_findBox->SelectionStart(),
+                  static_cast<int>(strlen(step.expected)));
+    }
 }
 
 TEST_F(FindBarTest, CloseHidesAndGivesTheFocusBackToTheDocument)
@@ -470,7 +504,8 @@ TEST_F(FindBarTest, GoSearchesTheTreeAndCloseStopsARunningSearch)
     EXPECT_STREQ(results->LineText(results->LineCount() - 1), "Stopped");
 
     Bar("GoButton");
-    for (int frame = 0; frame < 100 && m_bar->IsSearchRunning(); ++frame)
+    // The workers search while the frames go on; each frame shows what is done.
+    for (int frame = 0; frame < 100000 && m_bar->IsSearchRunning(); ++frame)
         Frame();
     EXPECT_FALSE(m_bar->IsSearchRunning());
     int linked = 0;

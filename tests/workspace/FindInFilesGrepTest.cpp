@@ -51,7 +51,8 @@ TEST_P(FindInFilesGrepTest, SameLinesAsGrep)
         GTEST_SKIP() << kTree << " is not installed on this machine";
     Pattern regex(GetParam().pattern, GetParam().caseless);
     ASSERT_NE(regex.Get(), nullptr);
-    ASSERT_TRUE(m_search.Start(kTree, "*.py", regex.Get(), nullptr));
+    // With the pattern's text each file is searched as one text, as the find bar does.
+    ASSERT_TRUE(m_search.Start(kTree, "*.py", regex.Get(), nullptr, GetParam().pattern));
     while (m_search.Advance()) {
     }
     Hits ours;

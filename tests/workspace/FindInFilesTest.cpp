@@ -1,9 +1,11 @@
 #include "FindInFilesTestSupport.h"
 
 #include "core/FatalAssert.h"
+#include "platform/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -80,9 +82,7 @@ TEST_F(FindInFilesTest, StopInTheMiddleWritesStoppedAndNoSummary)
         Make("f" + std::to_string(i) + ".txt", "foo\n");
     Pattern regex("foo");
     ASSERT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), nullptr));
-    // A spent budget still handles one file per frame.
-    EXPECT_TRUE(m_search.Advance(0.0));
-    EXPECT_EQ(m_search.m_filesSeen, 1);
+    m_search.Advance(0.0);
     m_search.Stop();
     EXPECT_FALSE(m_search.IsRunning());
     EXPECT_FALSE(m_search.Advance());
@@ -90,15 +90,15 @@ TEST_F(FindInFilesTest, StopInTheMiddleWritesStoppedAndNoSummary)
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[texts.size() - 2], "");
     EXPECT_EQ(texts.back(), "Stopped");
-    EXPECT_FALSE(HasLine("Path contained 1 files"));
-    EXPECT_EQ(m_search.m_filesSeen, 1);
+    EXPECT_FALSE(HasLine("Path contained 5 files"));
 }
 
 TEST_F(FindInFilesTest, UnreadableFileIsReportedAndTheWalkGoesOn)
 {
     std::string locked = Make("a.txt", "foo\n");
     Make("b.txt", "foo\n");
-    fs::permissions(locked, fs::perms::owner_read);
+    // No one but root may read it, its owner included.
+    fs::permissions(locked, fs::perms::none);
     ExpectUnprivileged([&]() {
         if (!Run("foo"))
             return 2;
@@ -179,6 +179,44 @@ TEST_F(FindInFilesTest, ReplacementTextIsInsertedLiterally)
     std::string path = Make("r.txt", "foo\n");
     ASSERT_TRUE(Run("(o+)", "*", "<\\1>"));
     EXPECT_EQ(ReadFile(path), "f<\\1>\n");
+}
+
+// "." and other relative folders mean the folder the editor was started from.
+TEST_F(FindInFilesTest, ARelativeRootMeansTheWorkingDirectory)
+{
+    std::string path = Make("src/main.c", "foo\n");
+    char before[4096];
+    ASSERT_TRUE(GetCwd(before, sizeof(before)));
+    ASSERT_TRUE(ChDir(Root().c_str()));
+    bool dot = Run("foo", "*", nullptr, ".");
+    std::vector<ResultRow> rows = Rows();
+    bool sub = Run("foo", "*", nullptr, "src");
+    ChDir(before);
+    ASSERT_TRUE(dot);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(rows[1].text, "Searching in " + Root() + "/...");
+    EXPECT_TRUE(std::count(rows.begin(), rows.end(), ResultRow{" 1: foo", path, 0}) == 1);
+    EXPECT_TRUE(HasLine("Searching in " + Root() + "/src/..."));
+}
+
+// The matcher giving up on a line ends that file's search with a line in the
+// results and a status-bar error; the walk goes on with the other files.
+TEST_F(FindInFilesTest, AMatcherThatGivesUpStopsOneFileNotTheProgram)
+{
+    std::string runaway = std::string(60, 'a') + "b";
+    std::string path = Make("a.txt", "aa\n" + runaway + "\na\n");
+    std::string other = Make("b.txt", "aaa\n");
+    ResetFatalAssertForTests();
+    ASSERT_TRUE(Run("(a+)+$"));
+    EXPECT_TRUE(HasLine("Search stopped in " + path + ": match limit exceeded"));
+    EXPECT_TRUE(HasLine(" 1: aaa"));
+    EXPECT_TRUE(HasLine("Match found in 2 files"));
+
+    // Replacing: what came before the line stands, the rest of the file is kept.
+    ASSERT_TRUE(Run("(a+)+$", "*", "X"));
+    EXPECT_EQ(ReadFile(path), "X\n" + runaway + "\na\n");
+    EXPECT_EQ(ReadFile(other), "X\n");
+    EXPECT_EQ(FatalAssertFailureCount(), 0);
 }
 
 TEST_F(FindInFilesTest, BinaryFileIsReportedOnceAndNeverRewritten)

@@ -42,10 +42,10 @@ std::string FindInFilesTest::Make(const std::string& relative, const std::string
     return path;
 }
 
-bool FindInFilesTest::Run(const char* pattern, const char* filter, const char* replacement)
+bool FindInFilesTest::Run(const char* pattern, const char* filter, const char* replacement, const char* root)
 {
     Pattern regex(pattern);
-    if (!m_search.Start(Root().c_str(), filter, regex.Get(), replacement))
+    if (!m_search.Start(root ? root : Root().c_str(), filter, regex.Get(), replacement))
         return false;
     while (m_search.Advance(FindInFiles::kFrameBudgetSeconds)) {
     }

@@ -42,8 +42,10 @@ protected:
     // A file below the search root (folders made as needed); answers its path.
     std::string Make(const std::string& relative, const std::string& bytes);
     std::string Root() const { return m_root.Path(); }
-    // Starts a search (replacement null) or replacement and runs it to its end.
-    bool Run(const char* pattern, const char* filter = "*", const char* replacement = nullptr);
+    // Starts a search (replacement null) or replacement and runs it to its end,
+    // in the root folder unless another is given.
+    bool Run(const char* pattern, const char* filter = "*", const char* replacement = nullptr,
+             const char* root = nullptr);
     std::vector<ResultRow> Rows();
     std::vector<std::string> Texts();
     // Whether a line of exactly this text was appended.

@@ -66,3 +66,13 @@ TEST(RecentFilesTest, DamagedFilesLoadWhatTheyCan)
     EXPECT_FALSE(missing.Load(dir.File("none.txt").c_str()));
     EXPECT_EQ(missing.Size(), 0);
 }
+
+// A path cannot hold a NUL byte: such a line is skipped, and only that line.
+TEST(RecentFilesTest, LineWithANulByteIsSkippedAlone)
+{
+    TempDir dir;
+    WriteFile(dir.File("recent_files.txt"), std::string("/one\n/t\0wo\n\0\n/three\n/fo\0", 24));
+    RecentFiles recent;
+    ASSERT_TRUE(recent.Load(dir.File("recent_files.txt").c_str()));
+    EXPECT_EQ(Entries(recent), (std::vector<std::string>{"/three", "/one"}));
+}

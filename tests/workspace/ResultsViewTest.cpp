@@ -145,17 +145,17 @@ TEST_F(ResultsViewTest, SelectionIsCopiedWithCrLfBetweenLines)
     Do("CursorDown", "select=true");
     Do("CursorDown", "select=true");
     char* text = m_view->SelectedText();
-    EXPECT_STREQ(text, "beta\r\ngamma\r\ndelta");
+    EXPECT_STREQ(text, "beta\ngamma\ndelta");
     std::free(text);
     Do("Copy");
     const char* clipboard = GetClipboardText();
     if (clipboard) {
-        EXPECT_STREQ(clipboard, "beta\r\ngamma\r\ndelta");
+        EXPECT_STREQ(clipboard, "beta\ngamma\ndelta");
     }
 
     Do("SelectAll");
     text = m_view->SelectedText();
-    EXPECT_STREQ(text, "\r\nalpha beta\r\ngamma\r\ndelta");
+    EXPECT_STREQ(text, "\nalpha beta\ngamma\ndelta");
     std::free(text);
 }
 

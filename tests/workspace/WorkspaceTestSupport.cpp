@@ -13,7 +13,7 @@
 void WorkspaceTest::SetUp()
 {
     GuiTest::SetUp();
-    unsetenv("VELLIX_FILE_DIALOG");
+    setenv("VELLIX_FILE_DIALOG", "none", 1);  // the command-line prompt, never a real chooser
     SetAnswers("");
     // A document area of a usual size (the tree shares the height by remembered sizes).
     g_widgetHistory->SetInt("DocContainerOuterHeight", 450);
@@ -27,7 +27,7 @@ void WorkspaceTest::TearDown()
     delete m_dvm;
     m_dvm = nullptr;
     GuiTest::TearDown();
-    unsetenv("VELLIX_FILE_DIALOG");
+    setenv("VELLIX_FILE_DIALOG", "none", 1);  // the command-line prompt, never a real chooser
     SetAnswers("");
 }
 

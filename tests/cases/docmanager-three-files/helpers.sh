@@ -7,6 +7,7 @@ wait_for_editor_window() {
     for _ in $(seq 1 1200); do
         WINDOW=$(xdotool search --name '^Vellix( - \[.*\])?$' 2>/dev/null | head -n 1)
         [ -n "$WINDOW" ] && return 0
+        check_alive
         sleep 0.05
     done
     fail "no Vellix window appeared"

@@ -7,34 +7,29 @@
 expect_file() {
     local wanted
     wanted=$(printf "$1" | od -An -c)
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1200); do
         [ "$(od -An -c "$file")" = "$wanted" ] && return 0
+        check_alive
         sleep 0.05
     done
     fail "after $2 the file holds '$(cat "$file")', expected '$(printf "$1")'"
 }
 
-# chord MODIFIER KEY [COUNT]: holds the modifier across frames around the key
-# (COUNT presses of it), which is how a person types it.
+# chord MODIFIER KEY [COUNT]: holds the modifier down around COUNT presses of
+# the key, which is how a person types it; each step waits until the program's
+# input trace shows it (press in lib.sh).
 chord() {
     local count=${3:-1}
-    xdotool keydown "$1"
-    sleep 0.1
+    send_and_wait "down:$(trace_name "$1")" keydown "$1"
     for _ in $(seq 1 "$count"); do
-        xdotool key --delay 50 "$2"
-        sleep 0.05
+        send_and_wait "down:$(trace_name "$2")" key "$2"
     done
-    sleep 0.05
-    xdotool keyup "$1"
-    sleep 0.2
+    send_and_wait "up:$(trace_name "$1")" keyup "$1"
 }
 
 # keys KEYS...: one at a time, each in frames of its own.
 keys() {
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.2
-    done
+    press "$@"
 }
 
 # differing_pixels BASE SHOT: pixels of the region that differ between the two.
@@ -52,6 +47,7 @@ wait_for_steady_shot() {
         sleep 0.25
         screenshot_window "$WINDOW" "$1" || fail "no screenshot"
         [ "$(differing_pixels "$1.previous.png" "$1")" -le 50 ] 2>/dev/null && return 0
+        check_alive
         mv "$1" "$1.previous.png"
     done
     fail "the window kept changing"
@@ -65,6 +61,7 @@ wait_for_shot() {
         screenshot_window "$WINDOW" "$2" || fail "no screenshot"
         count=$(differing_pixels "$1" "$2")
         [ "$count" -ge "$3" ] 2>/dev/null && [ "$count" -le "$4" ] && return 0
+        check_alive
         sleep 0.25
     done
     fail "$count pixels of $region differ in $2, expected $3 to $4"

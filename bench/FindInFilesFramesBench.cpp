@@ -1,0 +1,53 @@
+// Search in files driven the way the frame loop drives it: one Advance with the
+// frame budget per frame, then the loop's wait before the next frame. Wall time
+// from the start to the summary line. The tree, the pattern and the wait come
+// from the environment so that tools/bench-peers can set them side by side with
+// grep and rg:
+//   VELLIX_BENCH_TREE     the root (default /usr/include)
+//   VELLIX_BENCH_PATTERN  the pattern (default "socket")
+//   VELLIX_BENCH_CASELESS 1 for a search ignoring case
+//   VELLIX_BENCH_WAIT_MS  the wait between frames in milliseconds (default 1)
+#include "core/Clock.h"
+#include "platform/Thread.h"
+#include "workspace/FindInFiles.h"
+#include "workspace/ResultsView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char* Env(const char* name, const char* fallback)
+{
+    const char* value = getenv(name);
+    return value && value[0] ? value : fallback;
+}
+
+void BM_FindInFilesFrames(benchmark::State& state)
+{
+    const char* tree = Env("VELLIX_BENCH_TREE", "/usr/include");
+    const char* word = Env("VELLIX_BENCH_PATTERN", "socket");
+    bool caseless = atoi(Env("VELLIX_BENCH_CASELESS", "0")) != 0;
+    int waitMs = atoi(Env("VELLIX_BENCH_WAIT_MS", "1"));
+    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | (caseless ? PCRE2_CASELESS : 0);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* regex = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(word), PCRE2_ZERO_TERMINATED, options,
+                                      &error, &offset, nullptr);
+    ResultsView view("SearchResultsView", nullptr);
+    FindInFiles search;
+    search.SetResultsView(&view);
+    for (auto _ : state) {
+        search.Start(tree, "*", regex, nullptr);
+        while (search.Advance(FindInFiles::kFrameBudgetSeconds))
+            SleepMilliseconds(waitMs);
+    }
+    state.counters["matches"] = search.m_total;
+    state.counters["files"] = search.m_filesFiltered;
+    pcre2_code_free(regex);
+}
+
+}
+
+BENCHMARK(BM_FindInFilesFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,6 @@
+#include "core/Version.h"
+
+const char* ProgramNameAndVersion()
+{
+    return "Vellix " VELLIX_VERSION;
+}

@@ -1,0 +1,90 @@
+#include "platform/ThreadPool.h"
+
+#include "core/FatalAssert.h"
+#include "platform/system/SystemThreads.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+struct ThreadPool::State {
+    std::mutex mutex;
+    std::condition_variable wake;  // a task was posted, or the pool is closing
+    std::condition_variable idle;  // a task ended
+    std::deque<std::function<void()>> tasks;
+    int running = 0;
+    bool closing = false;
+};
+
+namespace {
+template <typename S>
+void Work(std::shared_ptr<S> state)
+{
+    std::unique_lock<std::mutex> lock(state->mutex);
+    for (;;) {
+        state->wake.wait(lock, [&] { return state->closing || !state->tasks.empty(); });
+        if (state->closing)
+            return;
+        std::function<void()> task = std::move(state->tasks.front());
+        state->tasks.pop_front();
+        ++state->running;
+        lock.unlock();
+        task();
+        task = nullptr;  // whatever the task holds is released outside the lock
+        lock.lock();
+        --state->running;
+        state->idle.notify_all();
+    }
+}
+}
+
+int ThreadPool::ProcessorCount()
+{
+    return SystemProcessorCount();
+}
+
+ThreadPool::ThreadPool(int threads) : m_state(std::make_shared<State>())
+{
+    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) {
+        auto* handed = new std::shared_ptr<State>(m_state);
+        bool started = SystemStartThread(
+            [](void* parameter) {
+                auto* state = static_cast<std::shared_ptr<ThreadPool::State>*>(parameter);
+                Work(*state);
+                delete state;
+            },
+            handed);
+        if (!started) {
+            delete handed;
+            break;
+        }
+        ++m_threads;
+    }
+    FatalAssert(m_threads > 0, "ThreadPool: no thread could be started");
+}
+
+ThreadPool::~ThreadPool()
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->tasks.clear();
+    m_state->closing = true;
+    m_state->wake.notify_all();
+}
+
+void ThreadPool::Post(std::function<void()> task)
+{
+    if (m_threads == 0) {
+        task();  // no thread could be started: the work is still done
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->tasks.push_back(std::move(task));
+    m_state->wake.notify_one();
+}
+
+void ThreadPool::CancelAndWait()
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->tasks.clear();
+    m_state->idle.wait(lock, [&] { return m_state->running == 0; });
+}

@@ -1,0 +1,147 @@
+// The search in files on its worker pool: the results must read exactly as
+// when one worker searches line by line, a stop must leave the workers idle and
+// every rewritten file reported, and a binary file is never rewritten.
+#include "FindInFilesTestSupport.h"
+#include "platform/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FindInFilesPoolTest : public FindInFilesTest {
+protected:
+    // A small tree with the shapes a search meets: nested folders, a file
+    // without a last line end, CR LF lines, empty lines, a long line, a binary
+    // file, an empty file and names that sort differently by case.
+    void MakeTree()
+    {
+        Make("a.txt", "foo bar\nno match\n\nfoo\nbar foo baz\n");
+        Make("B.txt", "x = 12345;\n  foo  \nlast line without end foo");
+        Make("crlf.txt", "foo\r\nbar\r\n\r\nfoo bar\r\n");
+        Make("empty.txt", "");
+        Make("sub/deep/c.c", "int foo(void);\n// word\nwordy words word.\n\n\nend\n");
+        Make("sub/d.h", std::string(70000, 'x') + "foo\n" + "short foo\n");
+        Make("sub/bin.dat", std::string("foo\0bar\nfoo\n", 12));
+        for (int i = 0; i < 40; ++i)
+            Make("many/f" + std::to_string(i) + ".txt",
+                 "line\n" + std::string(i % 3 == 0 ? "foo here\n" : "none\n") + "a  b\n");
+    }
+
+    std::vector<ResultRow> Search(const char* pattern, bool caseless, int threads, bool wholeFile)
+    {
+        Pattern regex(pattern, caseless);
+        m_search.SetThreadCount(threads);
+        EXPECT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), nullptr, wholeFile ? pattern : nullptr));
+        while (m_search.Advance()) {
+        }
+        return Rows();
+    }
+};
+
+struct PoolCase {
+    const char* pattern;
+    bool caseless;
+};
+
+class PoolOrderCases : public FindInFilesPoolTest, public testing::WithParamInterface<PoolCase> {};
+
+TEST_P(PoolOrderCases, ManyWorkersAndWholeFilesGiveTheResultsOfOneWorkerReadingLines)
+{
+    MakeTree();
+    std::vector<ResultRow> one = Search(GetParam().pattern, GetParam().caseless, 1, false);
+    int total = m_search.m_total;
+    ASSERT_GE(one.size(), 7u);
+    EXPECT_EQ(one.back().text, "Total of " + std::to_string(total) + " matches found");
+    EXPECT_EQ(Search(GetParam().pattern, GetParam().caseless, 4, false), one);
+    EXPECT_EQ(Search(GetParam().pattern, GetParam().caseless, 1, true), one);
+    EXPECT_EQ(Search(GetParam().pattern, GetParam().caseless, 6, true), one);
+    EXPECT_EQ(m_search.GetThreadCount(), std::min(6, ThreadPool::ProcessorCount()) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PoolOrderCases,
+    testing::Values(PoolCase{"foo", false}, PoolCase{"FOO", true}, PoolCase{"^foo", false},
+                    PoolCase{"foo$", false}, PoolCase{"^$", false}, PoolCase{"x*", false},
+                    PoolCase{"\\bword\\b", false}, PoolCase{"[0-9]+;", false}, PoolCase{"a\\s+b", false},
+                    PoolCase{"bar\\s*$", false}, PoolCase{"o(?=o)", false}, PoolCase{"(?<!f)oo", false},
+                    PoolCase{"[^x]oo", false}, PoolCase{"end\\z", false}, PoolCase{"e.*o", true}));
+
+TEST_F(FindInFilesPoolTest, StopLeavesNoWorkerRunningAndNoSummary)
+{
+    for (int i = 0; i < 400; ++i)
+        Make("s" + std::to_string(i) + ".txt", std::string(20000, 'y') + "\nfoo\n");
+    Pattern regex("foo");
+    m_search.SetThreadCount(4);
+    ASSERT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), nullptr));
+    m_search.Advance(0.0);
+    m_search.Stop();
+    EXPECT_FALSE(m_search.IsRunning());
+    int done = m_search.GetFilesDone();
+    std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[texts.size() - 2], "");
+    EXPECT_EQ(texts.back(), "Stopped");
+    // The workers were waited for: nothing more is searched or shown.
+    EXPECT_FALSE(m_search.Advance());
+    EXPECT_EQ(m_search.GetFilesDone(), done);
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_LT(done, 400);
+}
+
+// Every file changed on disk by a stopped replacement has its line; the others
+// are untouched, and no temporary file is left.
+TEST_F(FindInFilesPoolTest, StoppedReplacementReportsEveryRewrittenFile)
+{
+    const std::string before = std::string(20000, 'y') + "\nfoo\n";
+    for (int i = 0; i < 300; ++i)
+        Make("r" + std::to_string(i) + ".txt", before);
+    Pattern regex("foo");
+    m_search.SetThreadCount(4);
+    ASSERT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), "bar", "foo"));
+    m_search.Advance(0.0);
+    m_search.Stop();
+    int changed = 0;
+    for (const auto& entry : fs::directory_iterator(Root())) {
+        std::string path = entry.path().string();
+        ASSERT_EQ(path.find(".tmp"), std::string::npos) << path;
+        std::string bytes = ReadFile(path);
+        if (bytes == before)
+            continue;
+        EXPECT_EQ(bytes, std::string(20000, 'y') + "\nbar\n");
+        EXPECT_TRUE(HasLine("  " + path + " 1 replacements made")) << path;
+        ++changed;
+    }
+    EXPECT_EQ(m_search.m_total, changed);
+    EXPECT_EQ(Texts().back(), "Stopped");
+}
+
+TEST_F(FindInFilesPoolTest, BinaryFilesAreNeverRewrittenByAnyWorker)
+{
+    std::string binary("foo\0bar\nfoo\n", 12);
+    std::vector<std::string> binaries;
+    for (int i = 0; i < 30; ++i) {
+        binaries.push_back(Make("d" + std::to_string(i) + "/b.bin", binary));
+        Make("d" + std::to_string(i) + "/t.txt", "foo\n");
+    }
+    Pattern regex("foo");
+    m_search.SetThreadCount(8);
+    ASSERT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), "bar", "foo"));
+    while (m_search.Advance()) {
+    }
+    for (const std::string& path : binaries) {
+        EXPECT_EQ(ReadFile(path), binary);
+        EXPECT_TRUE(HasLine("Binary file " + path + " matches: not changed"));
+    }
+    EXPECT_EQ(m_search.m_total, 30);
+    EXPECT_TRUE(HasLine("Total of 30 replacements made"));
+}
+
+}
