@@ -37,8 +37,11 @@ WidgetDirectory* g_widgetDirectory = nullptr;
 
 CommandReceiver::CommandReceiver(const char* name) : m_name(NewStr(name ? name : "")) {}
 
+// A receiver that goes away leaves the registry with it, so that a later
+// receiver of the same name is found instead of a freed one.
 CommandReceiver::~CommandReceiver()
 {
+    UnregisterReceiver(this);
     free(m_name);
 }
 
@@ -51,6 +54,14 @@ void FreeResult(char* result)
 void RegisterReceiver(CommandReceiver* receiver)
 {
     Registry().PutDataAtEnd(receiver);
+}
+
+void UnregisterReceiver(CommandReceiver* receiver)
+{
+    LinkedList<CommandReceiver*>& registry = Registry();
+    for (int i = registry.Size() - 1; i >= 0; --i)
+        if (registry.GetData(i) == receiver)
+            registry.RemoveData(i);
 }
 
 void ClearReceivers()

@@ -45,6 +45,8 @@ extern WidgetDirectory* g_widgetDirectory;
 // Appends to the registry of non-widget receivers; an earlier receiver of the
 // same name stays the one that is found.
 void RegisterReceiver(CommandReceiver* receiver);
+// Takes the receiver out of the registry; its destructor does this.
+void UnregisterReceiver(CommandReceiver* receiver);
 // Empties the registry (at exit, and between tests).
 void ClearReceivers();
 CommandReceiver* FindRegisteredReceiver(const char* name);

@@ -69,6 +69,17 @@ TEST_F(CommandSystem, RegisteredReceiversAreFoundIgnoringCase)
     EXPECT_EQ(Take(SendCommand("Test", "Nobody", "Echo", nullptr, true)), "(null)");
 }
 
+TEST_F(CommandSystem, AReceiverThatGoesAwayLeavesItsNameToTheNextOne)
+{
+    Echo* replaced = new Echo("Script");
+    RegisterReceiver(replaced);
+    delete replaced;
+    EXPECT_EQ(Take(SendCommand("Test", "Script", "Echo", "x", true)), "(null)");
+    Echo replacement("script");
+    RegisterReceiver(&replacement);
+    EXPECT_EQ(Take(SendCommand("Test", "Script", "Echo", "x", true)), "script:x");
+}
+
 TEST_F(CommandSystem, WidgetsHideRegisteredReceiversOfTheSameName)
 {
     Echo registered("StatusBar"), widget("statusbar");
