@@ -7,19 +7,28 @@
 #include "platform/ResourceManager.h"
 #include "platform/WindowManager.h"
 
+namespace {
+// Made once per process and kept to its end, as the program keeps them; other
+// fixtures may swap the globals, so each test puts these back.
+ResourceManager* s_resources;
+WindowManager* s_window;
+Font* s_propFont;
+Font* s_mainFont;
+}
+
 void GuiTest::SetUpTestSuite()
 {
-    if (!g_resourceManager)
-        g_resourceManager = new ResourceManager(VELLIX_SOURCE_DIR "/data");
-    if (!g_windowManager) {
-        g_windowManager = new WindowManager;
-        ASSERT_TRUE(g_windowManager->Create(0, 0, 1000, 700));
+    if (!s_resources)
+        s_resources = new ResourceManager(VELLIX_SOURCE_DIR "/data");
+    if (!s_window) {
+        s_window = new WindowManager;
+        ASSERT_TRUE(s_window->Create(0, 0, 1000, 700));
     }
-    if (!g_propFont) {
-        g_propFont = new Font;
-        ASSERT_TRUE(g_propFont->Create("Sans", 8));
-        g_mainFont = new Font;
-        ASSERT_TRUE(g_mainFont->Create("Monospace", 10, true));
+    if (!s_propFont) {
+        s_propFont = new Font;
+        ASSERT_TRUE(s_propFont->Create("Sans", 8));
+        s_mainFont = new Font;
+        ASSERT_TRUE(s_mainFont->Create("Monospace", 10, true));
     }
 }
 
@@ -27,6 +36,10 @@ void GuiTest::SetUp()
 {
     ResetFatalAssertForTests();
     ClearReceivers();
+    g_resourceManager = s_resources;
+    g_windowManager = s_window;
+    g_propFont = s_propFont;
+    g_mainFont = s_mainFont;
     g_localSettings = new ConfigFile("LocalSettings", m_home.File("local_settings.txt").c_str());
     g_widgetHistory = new ConfigFile("WidgetHistory", m_home.File("widget_history.txt").c_str());
     m_input = new InputManager;

@@ -66,7 +66,10 @@ protected:
     {
         m_window->StopListening();
         g_inputManager = nullptr;
-        // The system window lives to the end of the process, as in the program.
+        // The system window lives to the end of the process, as in the program;
+        // its manager goes with the test.
+        g_windowManager = nullptr;
+        delete m_window;
     }
 
     WindowMessage Message(WindowMessageType type, const char* text = nullptr, int x = 0, int y = 0)

@@ -116,7 +116,8 @@ TEST_F(FindInFilesPoolTest, StoppedReplacementReportsEveryRewrittenFile)
         if (bytes == before)
             continue;
         EXPECT_EQ(bytes, std::string(20000, 'y') + "\nbar\n");
-        EXPECT_TRUE(HasLine("  " + path + " 1 replacements made")) << path;
+        // The view shows the line indented, its run of blanks collapsed to one.
+        EXPECT_TRUE(HasLine(" " + path + " 1 replacements made")) << path;
         ++changed;
     }
     EXPECT_EQ(m_search.m_total, changed);
