@@ -1,15 +1,18 @@
 #include "app/Application.h"
 
 #include "core/Clock.h"
+#include "core/StartUp.h"
 #include "platform/ConfigFile.h"
 #include "core/FatalAssert.h"
 #include "app/CommandLineArguments.h"
+#include "app/CommandLineFiles.h"
 #include "app/MainLoop.h"
 #include "gui/GuiManager.h"
 #include "document/DocView.h"
 #include "document/LanguageLoader.h"
 #include "workspace/MarkGutterSource.h"
 #include "gui/KeyboardShortcutManager.h"
+#include "gui/UiScale.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileUpdateWatcher.h"
 #include "platform/Font.h"
@@ -20,6 +23,7 @@
 #include "platform/ProgramDirectory.h"
 #include "platform/ResourceManager.h"
 #include "platform/WindowManager.h"
+#include "platform/system/SystemFontMatchCache.h"
 #include "workspace/DocViewManager.h"
 #include "workspace/EditorServices.h"
 #include "workspace/FindSetup.h"
@@ -45,12 +49,13 @@ void CreateSettings()
     g_widgetHistory = new ConfigFile("WidgetHistory", HomeFile("widget_history.txt").c_str());
 }
 
-// The program's own files lie beside the binary; the working directory stays
-// the user's, against which every path the user gives is read.
+// The program's own files lie beside the binary, or under PREFIX/share/vellix
+// when it is installed; the working directory stays the user's, against which
+// every path the user gives is read.
 void CreateResourceManager()
 {
     char directory[ResourceManager::kMaxBasePath];
-    if (!GetProgramDirectory(directory, sizeof(directory)))
+    if (!GetDataBase(directory, sizeof(directory)))
         directory[0] = 0;
     g_resourceManager = new ResourceManager((std::string(directory) + "/data").c_str());
 }
@@ -61,8 +66,8 @@ bool CreateWindow(bool singleInstance)
     g_windowManager->m_singleInstance = singleInstance;
     int left = g_widgetHistory->GetInt("MainWindowLeft", -1);
     int top = g_widgetHistory->GetInt("MainWindowTop", -1);
-    int width = g_widgetHistory->GetInt("MainWindowWidth", 800);
-    int height = g_widgetHistory->GetInt("MainWindowHeight", 600);
+    int width = g_widgetHistory->GetInt("MainWindowWidth", Scaled(800));
+    int height = g_widgetHistory->GetInt("MainWindowHeight", Scaled(600));
     bool maximised = g_widgetHistory->GetInt("MainWindowMaximised", 1) != 0;
     bool created = g_windowManager->Create(left, top, width, height);
     FatalAssert(created, "WindowManager::Create: couldn't create the main window");
@@ -73,6 +78,7 @@ bool CreateWindow(bool singleInstance)
 
 void CreateFonts()
 {
+    SystemUseFontMatchCache();  // fontconfig's configuration is read only when a font changed
     g_propFont = new Font;
     g_propFont->Create(g_localSettings->GetString("PropFontName", "Sans"),
                        g_localSettings->GetInt("PropFontSize", 8));
@@ -103,23 +109,15 @@ void OpenStandardInput()
         view->GetDocument()->InsertText(text.c_str());
 }
 
-// Opens the command line's files after the first (which SetUpWorkspace opened),
-// puts each named position's cursor there, and reads standard input into a new
-// document for "-".
+// Opens the command line's files in order (the last one current), each with
+// the cursor at its place, a name that does not exist yet as a new document,
+// and reads standard input into a new document for "-". Later starts hand
+// their files to the same opener.
 void OpenCommandLineFiles(const CommandLineArguments& arguments)
 {
-    if (!g_docViewManager)
-        return;
-    for (size_t i = 0; i < arguments.files.size(); ++i) {
-        const FileArgument& file = arguments.files[i];
-        if (i > 0)
-            g_docViewManager->OpenAndActivate(file.path.c_str());
-        DocView* view = g_docViewManager->CurrentView();
-        if (file.line > 0 && view && view->GetDocument()) {
-            std::string line = std::to_string(file.line);
-            view->GetDocument()->GotoLine(line.c_str());
-        }
-    }
+    InstallCommandLineFiles();
+    for (const FileArgument& file : arguments.files)
+        CommandLineFiles::OpenAt(file.path.c_str(), file.line, file.column);
     if (arguments.readStdin)
         OpenStandardInput();
 }
@@ -128,34 +126,50 @@ void OpenCommandLineFiles(const CommandLineArguments& arguments)
 
 int ApplicationMain(const CommandLineArguments& arguments)
 {
-    const char* path = arguments.files.empty() ? nullptr : arguments.files[0].path.c_str();
     CreateResourceManager();
+    TraceStartStep("resources");
     g_keyboardShortcutManager = new KeyboardShortcutManager;
+    TraceStartStep("keys");
     g_mainLoop = new MainLoop;
     CreateSettings();
+    InitialiseUiScale();
+    TraceStartStep("settings");
     bool windowCreated = CreateWindow(!arguments.newInstance);
+    TraceStartStep("window");
     g_inputManager = new InputManager;
     CreateFonts();
+    TraceStartStep("fonts");
     InitialiseTimer();
     GetProfiler().StartPeriods();
     new GuiManager;  // installs itself as g_guiManager
+    TraceStartStep("gui manager");
     LoadLanguages();
+    TraceStartStep("syntax files");
     StartMarkKeepers();
     new Debugger;  // the receiver "Debugger"; installs itself as g_debugger
     g_fileUpdateWatcher.Initialise();
+    TraceStartStep("marks, debugger, watcher");
     LoadRecentFiles();
+    TraceStartStep("recent files");
     g_guiManager->BuildWidgetTree();
+    TraceStartStep("widget tree");
     InstallEditorServices();
     InstallFindWidgets();
+    TraceStartStep("services, find widgets");
     // The DocViewManager takes its place in the tree, reopens the files of the last
-    // run, opens the command-line path and makes an untitled document when none is open.
-    SetUpWorkspace(path);
+    // run and makes an untitled document when none is open; the command line's
+    // files then take the untitled one's place.
+    SetUpWorkspace(nullptr);
+    TraceStartStep("workspace");
     OpenCommandLineFiles(arguments);
+    TraceStartStep("command-line files");
     StartScripting();  // the receiver "Script", which runs the start-up scripts
+    TraceStartStep("scripting");
     if (!windowCreated)
         return 1;
     // Offers back the unsaved work of a run that was killed, then journals this run's.
     StartRecoveryJournal(g_docViewManager);
+    TraceStartStep("recovery journal");
 
     g_mainLoop->Run();
     FinishRecoveryJournal();  // the user has answered for every unsaved document

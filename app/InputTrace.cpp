@@ -35,6 +35,8 @@ void TraceFrameInput()
             line += std::string(" click:") + buttons[button];
     if (input->m_doubleClick)
         line += " double-click";
+    if (input->m_tripleClick)
+        line += " triple-click";
     // The client size, once per change, so that a case knows a resize arrived.
     static int tracedWidth = 0, tracedHeight = 0;
     if (g_windowManager &&

@@ -1,13 +1,22 @@
 #pragma once
-// The frame loop: publish input, dispatch window messages, advance, render at a
-// throttled rate, sleep. Also the frame-rate counter and the render request that
-// input and animating widgets use.
+// The frame loop: take the window's events, publish the input, advance, draw
+// what changed, then sleep until the next event or the next moment something
+// is due (a caret blink, an animation, a render asked for, background work).
+// At rest nothing is drawn and the loop wakes only for the caret's blink, which
+// redraws and presents the caret's rectangle alone. Also the frame-rate counter
+// and the render requests that input and animating widgets use.
+#include <limits>
+#include <vector>
 
 // Elapsed seconds of the current frame, computed once per frame by Advance.
 extern double g_advanceTime;
 
-// Makes each of the next five frames repaint.
+// Makes each of the next five frames draw the whole tree.
 void RequestRender();
+// Asks for one frame that draws the whole tree at `time` (seconds of
+// GetHighResTime), or at once if that has passed: for changes that come with
+// time, such as a message that goes away.
+void RequestRenderAt(double time);
 
 // Frames per second, counted on rendered frames.
 class FrameRateCounter {
@@ -29,24 +38,45 @@ extern FrameRateCounter g_frameRateCounter;
 class MainLoop {
 public:
     static constexpr int kBusyFrames = 5;
-    static constexpr float kIdleRenderInterval = 0.2f;
-    static constexpr int kIdleWaitMilliseconds = 20;
+    // Mouse movement alone shows (hover highlights) at most this often.
+    static constexpr double kHoverRenderInterval = 0.05;
+    // While background work runs that cannot wake the loop (output of child
+    // processes, a print job), the loop looks at it this often.
+    static constexpr double kBackgroundPollSeconds = 0.02;
+    // The longest sleep: what nothing wakes for is still looked at this often.
+    static constexpr double kLongestSleepSeconds = 1.0;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+    enum class FrameKind { None, Blink, Full };
 
     MainLoop();
 
     // Runs frames until an exit is requested.
     void Run();
+    // One frame at `now` (seconds of GetHighResTime): events, input, advance,
+    // drawing; answers what it drew.
+    FrameKind RunFrame(double now);
     void Advance();
     // Advance at an explicit time (seconds of GetHighResTime).
     void AdvanceAt(double now);
-    void Render();
+    // Draws and presents what the frame needs at the current time.
+    FrameKind Render();
+    FrameKind RenderAt(double now);
 
-    // The render throttle, in two halves around the drawing: whether this frame
-    // draws (always while the left button is held, in the first five frames
-    // after activity, otherwise once the next render time has passed) ...
-    bool StartRenderStep(double now, bool leftHeld);
-    // ... and, after it, the frame count and, when it drew, the next render time.
-    void FinishRenderStep(bool rendered, double afterDrawing);
+    // What the frame at `now` draws: the whole tree while busy (the first five
+    // frames after activity, while the left button is held, when a render asked
+    // for is due), the caret alone when only its blink is due, else nothing ...
+    FrameKind ChooseFrame(double now, bool leftHeld);
+    // ... and, after drawing, the frame count and the renders that were due.
+    void FinishFrame(FrameKind kind, double now);
+
+    // Seconds from `now` until the loop has something to do if no event comes:
+    // about a millisecond while busy, otherwise the first of the caret's blink,
+    // a render asked for and background work, at most kLongestSleepSeconds.
+    double SecondsUntilNextFrame(double now) const;
+    // The same in whole milliseconds, rounded up, for the wait.
+    int WaitMilliseconds(double now) const;
+    void RequestRenderAt(double time);
 
     // Ends the loop after the current frame, past the GuiManager's exit latch (the
     // screenshot switch, and a close request while there is no GuiManager).
@@ -55,14 +85,14 @@ public:
 
     int m_renderCounter = 0;
 
-    // How long the loop waits for the next window message at the end of a frame.
-    int IdleWaitMilliseconds() const;
-
 private:
-    void DrawFrame();
+    void TakeInput(double now);
+    void DrawFrame(double now);
     void StepScreenshot();
 
-    float m_nextRenderTime = 0.0f;
+    // Times at which a whole frame was asked for, earliest first.
+    std::vector<double> m_renderTimes;
+    double m_lastFullFrame = -kNever;
     double m_previousAdvanceTime = 0.0;
     bool m_advancedOnce = false;
     bool m_exitRequested = false;
@@ -73,6 +103,13 @@ private:
     int m_screenshotFrame = 0;
     int m_frame = 0;
     bool m_traceInput = false;
+    // When the current frame's drawing ended (for the frame log).
+    double m_drawEnd = 0.0;
 };
 
 extern MainLoop* g_mainLoop;
+
+// Seconds from `now` until background work needs the loop: the crash
+// journal's next slice, a child process's output, a print job, the debugger's
+// poll. MainLoop::kNever when none is pending.
+double SecondsUntilBackgroundWork(double now);

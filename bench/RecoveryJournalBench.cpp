@@ -65,12 +65,12 @@ void BM_JournalOf100MBDocument(benchmark::State& state)
         large.document.SetCursor(0, 1000, false);
         large.document.InsertText("x");
         double now = 1000.0 * (frames + 1);
-        journal.Advance(now, {&large.document});
+        journal.Advance(now);
         now += RecoveryJournal::kQuietSeconds;
         double start = GetHighResTime();
         while (journal.JournalPathOf(&large.document).empty()) {
             double before = GetHighResTime(), beforeCpu = ThreadSeconds();
-            journal.Advance(now += 0.02, {&large.document});
+            journal.Advance(now += 0.02);
             double tookCpu = ThreadSeconds() - beforeCpu;
             longestFrame = std::max(longestFrame, GetHighResTime() - before);
             longestFrameCpu = std::max(longestFrameCpu, tookCpu);

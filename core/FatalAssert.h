@@ -7,6 +7,8 @@ enum MessageKind {
     MessageYesNoCancel = 1,
     MessageOk = 2,
     MessageOkCancel = 3,
+    // Several documents with unsaved changes: Save All, Discard All, Ask for each, Cancel.
+    MessageSaveAllDiscardAll = 4,
 };
 
 enum MessageResult {
@@ -17,6 +19,9 @@ enum MessageResult {
     ResultOk = 3,
     ResultRetry = 4,
     ResultYes = 5,
+    ResultSaveAll = 6,
+    ResultDiscardAll = 7,
+    ResultAskEach = 8,
 };
 
 // Reports a serious error when the condition is false and offers to quit.

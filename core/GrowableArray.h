@@ -1,6 +1,7 @@
 #pragma once
 // A contiguous array that doubles its capacity as it grows; used as a stack and
 // as a character buffer.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -19,8 +20,11 @@ public:
 
     int Push(const T& item)
     {
-        if (m_count == m_capacity)
-            SetCapacity(m_capacity == 0 ? 1 : m_capacity * 2);
+        if (m_count == m_capacity) {
+            if (!FatalAssert(m_capacity < INT_MAX, "GrowableArray cannot hold more than %d items", INT_MAX))
+                std::abort();
+            SetCapacity(GrownCapacity(m_capacity));
+        }
         m_items[m_count] = item;
         return m_count++;
     }
@@ -37,8 +41,11 @@ public:
         FatalAssert(capacity >= m_count, "GrowableArray::SetCapacity below count");
         if (capacity == m_capacity || capacity < m_count)
             return;
-        T* items = capacity ? static_cast<T*>(std::malloc(sizeof(T) * capacity)) : nullptr;
-        FatalAssert(capacity == 0 || items != nullptr, "GrowableArray ran out of memory");
+        T* items =
+            capacity ? static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(capacity))) : nullptr;
+        // Going on without the memory would write past the old block.
+        if (!FatalAssert(capacity == 0 || items != nullptr, "GrowableArray ran out of memory"))
+            std::abort();
         if (m_count)
             std::memcpy(static_cast<void*>(items), m_items, sizeof(T) * m_count);
         std::free(m_items);
@@ -62,6 +69,13 @@ public:
                     delete m_items[i];
         }
         Empty();
+    }
+
+    // Double the capacity, computed wide so that it stops at INT_MAX instead of turning negative.
+    static int GrownCapacity(int capacity)
+    {
+        long long grown = capacity == 0 ? 1 : 2LL * capacity;
+        return grown > INT_MAX ? INT_MAX : static_cast<int>(grown);
     }
 
     int Size() const { return m_count; }

@@ -6,8 +6,9 @@
 // typed text to the document; handles a few commands and hands the rest to the
 // document.
 #include "core/LinkedList.h"
-#include "document/DocumentLine.h"
+#include "document/DocumentLineList.h"
 #include "gui/GuiWindow.h"
+#include "gui/UiScale.h"
 
 class Colour;
 class Document;
@@ -40,9 +41,7 @@ public:
     Document* GetDocument() { return m_document; }
 
     Document* m_document;
-    LinkedList<DocumentLine*>* m_lines;
-    double m_blinkTime = 0.0;
-    bool m_cursorVisible = true;
+    DocumentLineList* m_lines;
     int m_lastCursorX = 0;
     int m_lastCursorY = 0;
     bool m_columnModeByAlt = false;
@@ -82,8 +81,8 @@ private:
     bool IsOverScrollBar(int x, int y) const;
     bool IsHScrollBarShown() const { return m_textWidth < m_maxLineWidth || m_hScrollTarget > 0; }
     bool IsOverCloseGadget(int x, int y) const;
-    int CloseGadgetLeft() const { return m_left + m_gutterWidth + m_textWidth - 20; }
-    int CloseGadgetTop() const { return m_top + 4; }
+    int CloseGadgetLeft() const { return m_left + m_gutterWidth + m_textWidth - Scaled(20); }
+    int CloseGadgetTop() const { return m_top + Scaled(4); }
 
     // Render, in its layers.
     void RenderColumnGuides();
@@ -114,6 +113,17 @@ private:
     int VisibleLineCount() const;
     double TextOriginX() const;
     void EnsureExpandCapacity();
+
+    // What a drag after a double- or triple-click extends the selection by.
+    enum class DragUnit { Characters, Words, Lines };
+    // Selects the word (or line) at (x, row) and remembers it as the drag's origin.
+    void SelectUnitAt(int x, int row, DragUnit unit);
+    // While that button stays down: the origin plus whole units up to (x, row).
+    void ExtendByUnit(int x, int row);
+    void UnitAt(int x, int row, int* startX, int* startY, int* endX, int* endY);
+
+    DragUnit m_dragUnit = DragUnit::Characters;
+    int m_unitOrigin[4] = {0, 0, 0, 0};  // start x, y, end x, y of the word or line first selected
 
     // The selection last offered as PRIMARY, so it is offered once.
     int m_offeredSelection[4] = {-1, -1, -1, -1};

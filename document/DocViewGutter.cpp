@@ -7,6 +7,7 @@
 #include "gui/GuiManager.h"
 #include "gui/IconButton.h"
 #include "gui/ToolkitDrawing.h"
+#include "gui/UiScale.h"
 #include "gui/VScrollBar.h"
 #include "platform/ConfigFile.h"
 #include "platform/Drawing.h"
@@ -44,11 +45,11 @@ bool DocViewShowLineNumbers()
 int GutterWidthFor(int lineCount, int charWidth, bool showNumbers)
 {
     if (!showNumbers)
-        return kPlainGutterWidth;
+        return Scaled(kPlainGutterWidth);
     int digits = DigitCount(lineCount);
     if (digits < 2)
         digits = 2;
-    return kMarkStrip + digits * charWidth + kNumberRightPad;
+    return Scaled(kMarkStrip) + digits * charWidth + Scaled(kNumberRightPad);
 }
 
 void DocView::UpdateGutterWidth()
@@ -80,7 +81,7 @@ void DocView::RenderCloseGadget()
     ProfileSection section("CloseGadget");
     if (!m_closeGadget)
         return;
-    m_closeGadget->SetRect(CloseGadgetLeft(), CloseGadgetTop(), 16, 16);
+    m_closeGadget->SetRect(CloseGadgetLeft(), CloseGadgetTop(), Scaled(16), Scaled(16));
     m_closeGadget->Render();
 }
 
@@ -90,8 +91,9 @@ void DocView::RenderGutter(bool focused)
     SetClipRect(m_left, m_top, m_width, m_height);
     const Colour& base = focused ? g_guiManager->m_windowBackground : g_guiManager->m_widgetBackground;
     Colour fill = BlendTowardsWhite(base, 0.09f);
-    DrawRectFilled(m_left + 1, m_top + 1, m_gutterWidth - 1, m_height - 2, fill);
-    DrawVLine(m_left + m_gutterWidth, m_top + 1, m_height - 1, BlendTowardsWhite(fill, 0.15f));
+    int t = Scaled(1);
+    DrawRectFilled(m_left + t, m_top + t, m_gutterWidth - t, m_height - 2 * t, fill);
+    DrawRectFilled(m_left + m_gutterWidth, m_top + t, t, m_height - t, BlendTowardsWhite(fill, 0.15f));
     if (DocViewShowLineNumbers())
         RenderLineNumbers(fill);
     RenderGutterIcons();
@@ -108,7 +110,7 @@ void DocView::RenderLineNumbers(const Colour& fill)
     int last = first + VisibleLineCount() + 1;
     if (last > m_document->GetLineCount() - 1)
         last = m_document->GetLineCount() - 1;
-    int right = m_left + m_gutterWidth - kNumberRightPad;
+    int right = m_left + m_gutterWidth - Scaled(kNumberRightPad);
     for (int line = first; line <= last; ++line) {
         char number[16];
         int length = snprintf(number, sizeof(number), "%d", line + 1);
@@ -131,16 +133,16 @@ void DocView::RenderGutterIcons()
     for (int line = first; line <= last && g_gutterMarkSource; ++line) {
         int y = static_cast<int>(m_top - m_vScrollPos + line * m_lineHeight);
         if (m_bookmarkIcon && g_gutterMarkSource->CountMarks(GutterMark::Bookmark, path, line) > 0)
-            m_bookmarkIcon->Draw(m_left + 1, y);
+            m_bookmarkIcon->DrawScaled(m_left + Scaled(1), y, GetUiScale());
         if (m_breakpointIcon && g_gutterMarkSource->CountMarks(GutterMark::Breakpoint, path, line) > 0)
-            m_breakpointIcon->Draw(m_left + 2, y + 1);
+            m_breakpointIcon->DrawScaled(m_left + Scaled(2), y + Scaled(1), GetUiScale());
     }
     const char* debugPath = nullptr;
     int debugLine = -1;
     if (g_debuggerPositionSource && g_debuggerPositionSource->GetPausedPosition(&debugPath, &debugLine) &&
         debugPath && strcmp(debugPath, path) == 0 && debugLine >= first && debugLine <= last) {
-        int y = static_cast<int>(m_top + 1 - m_vScrollPos + debugLine * m_lineHeight);
+        int y = static_cast<int>(m_top + Scaled(1) - m_vScrollPos + debugLine * m_lineHeight);
         if (m_arrowIcon)
-            m_arrowIcon->Draw(m_left + 2, y);
+            m_arrowIcon->DrawScaled(m_left + Scaled(2), y, GetUiScale());
     }
 }

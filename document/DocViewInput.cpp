@@ -7,10 +7,12 @@
 #include "document/DocViewLayout.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"
+#include "gui/UiScale.h"
 #include "gui/HScrollBar.h"
 #include "gui/IconButton.h"
 #include "gui/Menu.h"
 #include "gui/MenuBar.h"
+#include "gui/TextCaret.h"
 #include "gui/VScrollBar.h"
 #include "platform/InputManager.h"
 #include "platform/Profiler.h"
@@ -27,7 +29,6 @@ const int kBottomStrip = 10;
 const float kMarginGrowth = 0.004f;
 const float kMaxGrownMargin = 0.4f;
 const double kMarginSettleTime = 0.3;
-const double kBlinkPeriod = 0.5;
 
 }  // namespace
 
@@ -65,8 +66,8 @@ bool DocView::IsOverScrollBar(int x, int y) const
 
 bool DocView::IsOverCloseGadget(int x, int y) const
 {
-    return x >= CloseGadgetLeft() && x < CloseGadgetLeft() + 16 && y >= CloseGadgetTop() &&
-           y < CloseGadgetTop() + 16;
+    return x >= CloseGadgetLeft() && x < CloseGadgetLeft() + Scaled(16) && y >= CloseGadgetTop() &&
+           y < CloseGadgetTop() + Scaled(16);
 }
 
 void DocView::AskForTextCursorShape()
@@ -92,7 +93,7 @@ void DocView::HandleMouse()
     int mouseX = input.m_mouseX;
     int mouseY = input.m_mouseY;
     bool inView = ContainsPoint(mouseX, mouseY);
-    bool notText = !inView || mouseY >= m_top + m_height - kBottomStrip;
+    bool notText = !inView || mouseY >= m_top + m_height - Scaled(kBottomStrip);
     bool inGutter = !notText && mouseX < m_left + m_gutterWidth;
     bool overScrollBar = IsOverScrollBar(mouseX, mouseY);
     bool shift = g_keysHeld[kShiftKey] != 0;
@@ -101,7 +102,9 @@ void DocView::HandleMouse()
     float py = TextYOfMouse(mouseY, m_top, m_height, m_vScrollPos);
     TextCell cell = CellAtPixel(px, py, m_charWidth, m_lineHeight);
     int row = cell.row;
-    int x = document.ColumnToIndex(cell.column, row < 0 ? 0 : row);
+    // Mapping the pointer to a byte of a long line costs a walk: only while the button acts.
+    bool buttonActs = input.m_buttonClicked[MouseLeft] || input.IsLeftHeld() || input.m_doubleClick;
+    int x = buttonActs ? document.ColumnToIndex(cell.column, row < 0 ? 0 : row) : 0;
     document.ClampPosition(&x, &row);
 
     GuiWindow* owner = MouseOwner();
@@ -112,6 +115,7 @@ void DocView::HandleMouse()
     int beforeY = document.m_cursorY;
 
     if (pressed) {
+        m_dragUnit = DragUnit::Characters;
         if (inGutter) {
             document.SetCursor(0, row, false);
             document.SetCursor(0, row + 1, true);
@@ -124,18 +128,17 @@ void DocView::HandleMouse()
             document.SetCursor(x, row, shift);
             SetMouseOwner(this);
         }
-    } else if (held && MouseOwner() == this && (x != document.m_anchorX || row != document.m_anchorY)) {
-        document.SetCursor(x, row, true);
+    } else if (held && MouseOwner() == this) {
+        if (m_dragUnit != DragUnit::Characters)
+            ExtendByUnit(x, row);
+        else if (x != document.m_anchorX || row != document.m_anchorY)
+            document.SetCursor(x, row, true);
     }
 
+    bool selectedUnit = !notText && !overScrollBar && input.m_doubleClick && !othersHold;
+    if (selectedUnit)
+        SelectUnitAt(x, row, input.m_tripleClick ? DragUnit::Lines : DragUnit::Words);
     if (!notText && !overScrollBar) {
-        if (input.m_doubleClick) {
-            int start = document.WordStart(x, row);
-            int end = document.WordEnd(x, row);
-            document.SetCursor(start, row, false);
-            if (end > start)
-                document.SetCursor(end, row, true);
-        }
         if (pressed) {
             if (g_keysHeld[kAltKey] && !document.m_columnMode) {
                 document.SetColumnMode(true);
@@ -153,7 +156,8 @@ void DocView::HandleMouse()
     bool moved = document.m_cursorX != beforeX || document.m_cursorY != beforeY;
     if (moved)
         document.ForgetStickyColumn();
-    if (!held && moved) {
+    // A quick double-click can come and go within one frame: its selection stays.
+    if (!held && moved && !selectedUnit) {
         if (!document.IsSelecting() && shift) {
             document.BeginSelection(beforeX, beforeY);
         } else if (document.IsSelecting() && !shift) {
@@ -180,8 +184,7 @@ void DocView::TrackCursor()
     if (now - m_lastLineChangeTime > kMarginSettleTime && std::fabs(m_vScrollTarget - m_vScrollPos) < 0.02f)
         m_scrollMargin = kMinScrollMargin;
     if (cursorX != m_lastCursorX || cursorY != m_lastCursorY) {
-        m_blinkTime = now + kBlinkPeriod;
-        m_cursorVisible = true;
+        g_textCaret.Restart(now);
         m_vScrollTarget =
             VerticalTargetForCursor(m_vScrollTarget, cursorY, m_height, m_lineHeight, m_scrollMargin);
         int column = document.VisualColumn(cursorX, cursorY);

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "gui/GuiManager.h"
 #include "gui/HScrollBar.h"
+#include "gui/TextCaret.h"
 #include "gui/VScrollBar.h"
 #include "platform/Drawing.h"
 #include "platform/InputManager.h"
@@ -15,7 +16,9 @@
 
 namespace {
 
-const double kBlinkPeriod = 0.5;
+// The matching bracket is looked for this far either side of the cursor, so a
+// frame on a long line costs the same wherever its brackets are.
+const int kBracketSearchBytes = 64 << 10;
 
 int DisplayLength(Document& document, int line)
 {
@@ -180,28 +183,22 @@ void DocView::RenderBracketMarker()
         return;
     DrawBracketBar(x, y);
     int foundX, foundY;
-    if (document.FindMatchingBrace(x, y, VisibleLineCount(), &foundX, &foundY))
+    if (document.FindMatchingBrace(x, y, VisibleLineCount(), &foundX, &foundY, kBracketSearchBytes))
         DrawBracketBar(foundX, foundY);
 }
 
 void DocView::RenderTextCursor()
 {
-    double now = GetHighResTime();
-    if (now > m_blinkTime) {
-        m_blinkTime = now + kBlinkPeriod;
-        m_cursorVisible = !m_cursorVisible;
-    }
-    if (!m_cursorVisible)
-        return;
     Document& document = *m_document;
     int column = document.VisualColumn(document.m_cursorX, document.m_cursorY);
     int x = static_cast<int>(TextOriginX() + column * m_charWidth);
     int y = static_cast<int>(m_top - m_vScrollPos + m_lineHeight * document.m_cursorY + 1);
     const Colour& colour = g_guiManager->m_textColourNormal;
+    // Drawn through the caret, which blinks it later without redrawing the view.
     if (document.m_overwrite)
-        DrawCheckerRect(x + 3, y, m_charWidth, m_lineHeight, colour);
+        g_textCaret.Draw(x + 3, y, m_charWidth, m_lineHeight, colour, TextCaret::Style::Checker);
     else
-        DrawRectFilled(x + 2, y, 2, m_lineHeight, colour);
+        g_textCaret.Draw(x + 2, y, 2, m_lineHeight, colour, TextCaret::Style::Bar);
 }
 
 void DocView::RenderScrollBars(bool focused)

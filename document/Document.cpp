@@ -1,12 +1,15 @@
 #include "document/Document.h"
 
 #include "core/FatalAssert.h"
+#include "document/DocumentChangeListener.h"
 #include "document/LineListener.h"
 #include "platform/FileUpdateWatcher.h"
 
+#include <cstdlib>
+
 Document::Document()
 {
-    m_lines.PutDataAtEnd(DocumentLine::Create("", 0, 0));
+    m_lines.Append(DocumentLine::Create("", 0, 0));
     ReadTabSize();
 }
 
@@ -16,14 +19,17 @@ Document::~Document()
         g_fileUpdateWatcher.EndWatch(m_fileDetails.GetFullPath());
     DestroyLines();
     m_undoRecords.EmptyAndDelete();
+    NotifyDocumentDestroyed(this);
 }
 
 void Document::DestroyLines()
 {
     ++m_changeCount;
-    for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next)
-        DocumentLine::Destroy(node->data);
-    m_lines.Empty();
+    NotifyDocumentChanged(this);
+    m_lines.Clear();
+    m_columnCache.Clear();
+    free(m_loadedText);
+    m_loadedText = nullptr;
 }
 
 UndoRecord* Document::NewUndoRecord(UndoKind kind)
@@ -56,7 +62,7 @@ void Document::Insert(int x, int y, char ch)
     FatalAssert(x >= 0, "Document::Insert specified column < 0");
     if (y < 0 || y >= m_lines.Size() || x < 0)
         return;
-    if (!FatalAssert(x <= Line(y)->length, "Document::Insert specified column beyond end of line"))
+    if (!FatalAssert(x <= Line(y).length, "Document::Insert specified column beyond end of line"))
         return;
 
     UndoRecord* record = ContinuableRecord(UndoKind::Insert);
@@ -73,11 +79,14 @@ void Document::Insert(int x, int y, char ch)
 void Document::InsertNoUndo(int x, int y, char ch)
 {
     ++m_changeCount;
-    DocumentLine* line = Line(y);
+    NotifyDocumentChanged(this);
     if (ch == '\n' || ch == '\r') {
-        int restLength = line->length - x;
-        m_lines.PutDataAtIndex(DocumentLine::Create(line->Text() + x, restLength, restLength), y + 1);
-        line->RemoveBytes(x, restLength);
+        LineText text = Line(y);
+        int restLength = text.length - x;
+        m_lines.Insert(y + 1, DocumentLine::Create(text.text + x, restLength, restLength));
+        m_lines.Own(y)->RemoveBytes(x, restLength);
+        m_columnCache.EditedAt(x, y);
+        m_columnCache.LinesMovedFrom(y + 1);
         NotifyLineInserted(GetPath(), y);
         return;
     }
@@ -87,28 +96,34 @@ void Document::InsertNoUndo(int x, int y, char ch)
 void Document::InsertByteNoUndo(int x, int y, char ch)
 {
     ++m_changeCount;
-    SetLine(y, DocumentLine::InsertBytes(Line(y), x, &ch, 1));
+    NotifyDocumentChanged(this);
+    m_lines.SetOwned(y, DocumentLine::InsertBytes(m_lines.Own(y), x, &ch, 1));
+    m_columnCache.EditedAt(x, y);
 }
 
 char Document::DeleteNoUndo(int x, int y)
 {
     ++m_changeCount;
+    NotifyDocumentChanged(this);
     FatalAssert(x >= 0, "Document::DeleteNoUndo called with negative idx");
     if (x < 0 || y < 0 || y >= m_lines.Size())
         return 0;
-    DocumentLine* line = Line(y);
-    if (x >= line->length) {
-        if (x > line->length || y + 1 >= m_lines.Size())
+    int length = Line(y).length;
+    if (x >= length) {
+        if (x > length || y + 1 >= m_lines.Size())
             return 0;
-        DocumentLine* next = Line(y + 1);
-        SetLine(y, DocumentLine::InsertBytes(line, line->length, next->Text(), next->length));
-        DocumentLine::Destroy(next);
-        m_lines.RemoveData(y + 1);
+        LineText next = Line(y + 1);
+        m_lines.SetOwned(y, DocumentLine::InsertBytes(m_lines.Own(y), length, next.text, next.length));
+        m_lines.Remove(y + 1);
+        m_columnCache.EditedAt(length, y);
+        m_columnCache.LinesMovedFrom(y + 1);
         NotifyLineRemoved(GetPath(), y);
         return '\r';
     }
+    DocumentLine* line = m_lines.Own(y);
     char ch = line->Text()[x];
     line->RemoveBytes(x, 1);
+    m_columnCache.EditedAt(x, y);
     return ch;
 }
 
@@ -116,16 +131,16 @@ void Document::Delete(int x, int y)
 {
     FatalAssert(x >= -1, "Document::Delete specified column < -1");
     bool lineExists = y >= 0 && y < m_lines.Size();
-    FatalAssert(!lineExists || x <= Line(y)->length, "Document::Delete specified column beyond end of line");
-    if (x < -1 || !lineExists || x > Line(y)->length)
+    FatalAssert(!lineExists || x <= Line(y).length, "Document::Delete specified column beyond end of line");
+    if (x < -1 || !lineExists || x > Line(y).length)
         return;
     // Nothing to delete at the end of the text. A NUL byte inside a line is a
     // character like any other, so the deleted byte itself cannot tell.
-    if (x == Line(y)->length && y + 1 == m_lines.Size())
+    if (x == Line(y).length && y + 1 == m_lines.Size())
         return;
     // A joined line break is recorded as LF, which never occurs inside a line,
     // so that a CR byte kept inside a line is put back as a byte, not a break.
-    bool join = x == Line(y)->length;
+    bool join = x == Line(y).length;
     char ch = DeleteNoUndo(x, y);
     if (x < 0)
         return;
@@ -161,6 +176,7 @@ bool Document::Undo(int* x, int* y)
 {
     if (m_undoPos < 0)
         return false;
+    NotifyDocumentChanged(this);  // also a line ending or the saved state
     for (;;) {
         UndoRecord* record = m_undoRecords.GetData(m_undoPos);
         --m_undoPos;
@@ -200,6 +216,7 @@ void Document::UndoRecordText(UndoRecord* record, int* x, int* y)
 bool Document::Redo(int* x, int* y)
 {
     bool first = true;
+    NotifyDocumentChanged(this);  // also a line ending or the saved state
     while (m_undoPos < m_undoRecords.Size() - 1) {
         ++m_undoPos;
         UndoRecord* record = m_undoRecords.GetData(m_undoPos);

@@ -8,7 +8,8 @@
 // columns step over whole sequences, and a byte that starts no valid sequence
 // counts as one character.
 #include "core/LinkedList.h"
-#include "document/DocumentLine.h"
+#include "document/DocumentColumnCache.h"
+#include "document/DocumentLineList.h"
 #include "document/UndoRecord.h"
 #include "platform/FileDetails.h"
 
@@ -16,10 +17,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #endif
 #include <pcre2.h>
+#include <climits>
 #include <cstdio>
 
 class DocView;
-struct LoadedLineEnds;
 class HighlighterLanguage;
 
 enum class LineEnding {
@@ -36,8 +37,8 @@ public:
 
     // Lines: bytes without line breaks, possibly with NULs inside; each is followed by a NUL.
     int GetLineCount() { return m_lines.Size(); }
-    const char* GetLine(int y) { return Line(y)->Text(); }
-    int GetLineLength(int y) { return Line(y)->length; }
+    const char* GetLine(int y) { return m_lines.Text(y).text; }
+    int GetLineLength(int y) { return m_lines.Text(y).length; }
 
     // Primitives with and without undo recording.
     void Insert(int x, int y, char ch);
@@ -87,6 +88,8 @@ public:
     // Up and Down start again from the cursor's own column.
     void ForgetStickyColumn() { m_stickyColumn = -1; }
 
+    // Both walk from the nearest remembered column of the line (DocumentColumnCache),
+    // so that asking again about a long line costs a bounded walk.
     int VisualColumn(int x, int y);
     int ColumnToIndex(int column, int y);
     // Characters before index x of line y (x itself for ASCII text).
@@ -116,7 +119,8 @@ public:
     int FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector, int ovectorSize);
     int FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, int* ovector, int ovectorSize,
                        int* lineFound);
-    bool FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY);
+    // Looks at most `maxLines` lines and `maxBytes` bytes away from (x, y).
+    bool FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY, int maxBytes = INT_MAX);
 
     // Files.
     bool Load(const char* path);
@@ -184,7 +188,14 @@ public:
     // The "Undo" and "Redo" commands: the step, then the cursor to its position.
     void UndoOrRedoCommand(bool redo);
 
-    LinkedList<DocumentLine*> m_lines;
+    DocumentLineList m_lines;
+    // The bytes of the file last loaded (or text restored), which unedited lines borrow.
+    char* m_loadedText = nullptr;
+    // Why the last Load failed, for the message that reports it; empty after a good one.
+    const char* LoadError() const { return m_loadError; }
+    // Files (or restored texts) longer than this are refused; tests lower it.
+    size_t m_maxLoadBytes = kMaxLoadBytes;
+    static constexpr size_t kMaxLoadBytes = size_t(1) << 30;
     // Grows with every change of the text (the crash journal looks for new ones).
     uint64_t m_changeCount = 0;
     bool m_declinedSave = false;
@@ -219,10 +230,21 @@ public:
     HighlighterLanguage* m_language = nullptr;
 
 private:
-    DocumentLine* Line(int y) { return m_lines.GetData(y); }
+    char m_loadError[160] = "";
+    DocumentColumnCache m_columnCache;
+    int64_t m_lastBraceSteps = 0;
+
+public:
+    // Characters the last VisualColumn or ColumnToIndex stepped over (for tests).
+    long long LastColumnSteps() const { return m_columnCache.LastSteps(); }
+    long long TotalColumnSteps() const { return m_columnCache.TotalSteps(); }
+    // Bytes the last FindMatchingBrace looked at at most (for tests).
+    int64_t LastBraceSteps() const { return m_lastBraceSteps; }
+
+private:
+    LineText Line(int y) { return m_lines.Text(y); }
     // GetSelection with the column-mode block corners turned into byte indices.
     bool GetSelectionStream(int* x1, int* y1, int* x2, int* y2);
-    void SetLine(int y, DocumentLine* line) { m_lines.GetItem(y)->data = line; }
     void DestroyLines();
     // Inserts the byte into the line without splitting it, whatever it is.
     void InsertByteNoUndo(int x, int y, char ch);
@@ -236,12 +258,11 @@ private:
     bool IsSpaceAt(int x, int y);
     // Takes the size; one outside 1 … 20 is reported and 4 is used instead.
     void UseTabSize(int size);
-    // False when the file could not be read to its end.
-    bool ReadLines(FILE* file, uint64_t* hash);
+    // The whole file in one heap block followed by a NUL, or null with m_loadError set.
+    char* ReadWholeFile(FILE* file, size_t expectedSize, size_t* length);
+    // Makes the text's lines borrow from it; the document takes the block over.
+    void TakeLoadedText(char* text, size_t length);
     void RememberDiskState(const FileStamp& stamp, uint64_t hash, bool hashKnown);
-    void AddLoadedLine(const char* bytes, int length, LoadedLineEnds* ends);
-    // Puts back the CR that ended each of the first `lines` lines.
-    void RestoreCarriageReturns(int lines);
     void ChooseLanguage(const char* path);
     void ShowSaveError();
     // Inserts the character with undo and moves the cursor after it.

@@ -18,11 +18,11 @@ bool IsSpace(char ch)
 }
 
 // IsWordBoundary on a line that carries its length (it may hold NUL bytes).
-bool LineWordBoundary(char ch, const DocumentLine* line, int pos)
+bool LineWordBoundary(char ch, const LineText& line, int pos)
 {
-    if (pos < 0 || pos >= line->length)
+    if (pos < 0 || pos >= line.length)
         return true;
-    char next = line->Text()[pos];
+    char next = line.Text()[pos];
     if (IsSpace(next))
         return !IsSpace(ch);
     return IsWordChar(ch) != IsWordChar(next);
@@ -34,14 +34,14 @@ char Document::CharAt(int x, int y)
 {
     if (y < 0 || y >= m_lines.Size())
         return 0;
-    DocumentLine* line = Line(y);
-    return x >= 0 && x < line->length ? line->Text()[x] : 0;
+    LineText line = Line(y);
+    return x >= 0 && x < line.length ? line.Text()[x] : 0;
 }
 
 int Document::CharLengthAt(int x, int y)
 {
-    DocumentLine* line = Line(y);
-    return Utf8CharLength(line->Text(), line->length, x);
+    LineText line = Line(y);
+    return Utf8CharLength(line.Text(), line.length, x);
 }
 
 bool Document::IsSpaceAt(int x, int y)
@@ -55,7 +55,7 @@ void Document::ClampPosition(int* x, int* y)
         *y = m_lines.Size() - 1;
     if (*y < 0)
         *y = 0;
-    int length = Line(*y)->length;
+    int length = Line(*y).length;
     if (*x > length)
         *x = length;
     if (*x < 0)
@@ -78,8 +78,8 @@ bool Document::CursorLeft(bool select)
 {
     m_stickyColumn = -1;
     if (m_cursorX > 0) {
-        DocumentLine* line = Line(m_cursorY);
-        SetCursor(Utf8PreviousCharStart(line->Text(), line->length, m_cursorX), m_cursorY, select);
+        LineText line = Line(m_cursorY);
+        SetCursor(Utf8PreviousCharStart(line.Text(), line.length, m_cursorX), m_cursorY, select);
         return true;
     }
     if (m_cursorY == 0)
@@ -91,7 +91,7 @@ bool Document::CursorLeft(bool select)
 bool Document::CursorRight(bool select)
 {
     m_stickyColumn = -1;
-    if (m_cursorX < Line(m_cursorY)->length) {
+    if (m_cursorX < Line(m_cursorY).length) {
         SetCursor(m_cursorX + CharLengthAt(m_cursorX, m_cursorY), m_cursorY, select);
         return true;
     }
@@ -146,11 +146,11 @@ void Document::CursorDown(bool select)
 void Document::CursorHome(bool select)
 {
     m_stickyColumn = -1;
-    DocumentLine* line = Line(m_cursorY);
+    LineText line = Line(m_cursorY);
     int first = 0;
-    while (first < line->length && IsSpace(line->Text()[first]))
+    while (first < line.length && IsSpace(line.Text()[first]))
         ++first;
-    if (first == line->length || first == m_cursorX)
+    if (first == line.length || first == m_cursorX)
         SetCursor(0, m_cursorY, select);
     else
         SetCursor(first, m_cursorY, select);
@@ -159,7 +159,7 @@ void Document::CursorHome(bool select)
 void Document::CursorEnd(bool select)
 {
     m_stickyColumn = -1;
-    SetCursor(Line(m_cursorY)->length, m_cursorY, select);
+    SetCursor(Line(m_cursorY).length, m_cursorY, select);
 }
 
 void Document::CursorTop(bool select)
@@ -172,7 +172,7 @@ void Document::CursorBottom(bool select)
 {
     m_stickyColumn = -1;
     int last = m_lines.Size() - 1;
-    SetCursor(Line(last)->length, last, select);
+    SetCursor(Line(last).length, last, select);
 }
 
 void Document::SelectAll()
@@ -183,45 +183,28 @@ void Document::SelectAll()
 
 int Document::VisualColumn(int x, int y)
 {
-    DocumentLine* line = Line(y);
-    if (x > line->length)
-        x = line->length;
-    int column = 0;
-    for (int i = 0; i < x; i += Utf8CharLength(line->Text(), line->length, i))
-        column = line->Text()[i] == '\t' ? (column / m_tabSize + 1) * m_tabSize : column + 1;
-    return column;
+    LineText line = Line(y);
+    return m_columnCache.VisualColumn(y, line.text, line.length, m_tabSize, x);
 }
 
 int Document::ColumnToIndex(int column, int y)
 {
-    if (column < 0)
-        column = 0;
     int x = 0;
     ClampPosition(&x, &y);
-    DocumentLine* line = Line(y);
-    int reached = 0;
-    for (int i = 0; i < line->length; i += Utf8CharLength(line->Text(), line->length, i)) {
-        if (reached == column)
-            return i;
-        bool tab = line->Text()[i] == '\t';
-        int next = tab ? (reached / m_tabSize + 1) * m_tabSize : reached + 1;
-        if (tab && column < next)
-            return i;
-        reached = next;
-    }
-    return line->length;
+    LineText line = Line(y);
+    return m_columnCache.ColumnToIndex(y, line.text, line.length, m_tabSize, column);
 }
 
 int Document::CharacterColumn(int x, int y)
 {
-    DocumentLine* line = Line(y);
-    return Utf8CharCount(line->Text(), line->length, x);
+    LineText line = Line(y);
+    return Utf8CharCount(line.Text(), line.length, x);
 }
 
 int Document::IndexOfCharacter(int column, int y)
 {
-    DocumentLine* line = Line(y);
-    return Utf8IndexOfChar(line->Text(), line->length, column);
+    LineText line = Line(y);
+    return Utf8IndexOfChar(line.Text(), line.length, column);
 }
 
 bool Document::GetSelection(int* x1, int* y1, int* x2, int* y2)
@@ -265,7 +248,7 @@ int Document::GetSelectionLength()
         return 0;
     int length = 0;
     for (int y = y1; y <= y2; ++y) {
-        int end = y == y2 ? x2 : Line(y)->length;
+        int end = y == y2 ? x2 : Line(y).length;
         int start = y == y1 ? x1 : 0;
         length += end - start + (y == y2 ? 0 : 1);
     }
@@ -281,10 +264,10 @@ char* Document::GetSelectionBlock()
     char* block = static_cast<char*>(malloc(length + 1));
     int used = 0;
     for (int y = y1; y <= y2; ++y) {
-        DocumentLine* line = Line(y);
+        LineText line = Line(y);
         int start = y == y1 ? x1 : 0;
-        int end = y == y2 ? x2 : line->length;
-        memcpy(block + used, line->Text() + start, end - start);
+        int end = y == y2 ? x2 : line.length;
+        memcpy(block + used, line.Text() + start, end - start);
         used += end - start;
         if (y != y2)
             block[used++] = '\n';
@@ -299,13 +282,13 @@ char* Document::GetText(int x1, int y1, int x2, int y2, int* length)
     int count = m_lines.Size();
     if (x1 >= 0 && y1 >= 0 && x2 >= 0 && y2 >= 0 && y1 < count && y2 < count && y1 <= y2) {
         for (int y = y1; y <= y2; ++y) {
-            DocumentLine* line = Line(y);
+            LineText line = Line(y);
             int start = y == y1 ? x1 : 0;
-            int end = y == y2 ? x2 : line->length;
-            if (end > line->length)
-                end = line->length;
+            int end = y == y2 ? x2 : line.length;
+            if (end > line.length)
+                end = line.length;
             for (int i = start; i < end; ++i)
-                text.Push(line->Text()[i]);
+                text.Push(line.Text()[i]);
         }
     }
     if (length)
@@ -337,5 +320,5 @@ char* Document::GetWordAt(int x, int y)
     int end = WordEnd(x, y);
     if (end == start)
         return NewStr("");
-    return NewStrN(Line(y)->Text() + start, end - start);
+    return NewStrN(Line(y).Text() + start, end - start);
 }

@@ -418,8 +418,8 @@ void Document::Print()
         services->ShowError(message);
         return;
     }
-    for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next)
-        services->PrintText(node->data->Text(), node->data->length);
+    for (int y = 0; y < m_lines.Size(); ++y)
+        services->PrintText(Line(y).text, Line(y).length);
     if (services->EndPrintJob())
         services->ShowMessage("Print job sent");
 }

@@ -3,8 +3,8 @@
 
 #include "platform/ConfigFile.h"
 #include "core/FatalAssert.h"
-#include "core/GrowableArray.h"
 #include "core/StringHelpers.h"
+#include "document/DocumentChangeListener.h"
 #include "document/DocumentServices.h"
 #include "document/LanguageLoader.h"
 #include "platform/FileUpdateWatcher.h"
@@ -16,8 +16,6 @@
 #include <string>
 
 namespace {
-
-const int kReadBufferSize = 65536;
 
 bool ValidTabSize(int size)
 {
@@ -31,81 +29,84 @@ int LocalSettingInt(const char* key, int defaultValue)
     return g_localSettings ? g_localSettings->GetInt(key, defaultValue) : defaultValue;
 }
 
-// Line breaks met while loading. A file whose every break is CR LF becomes a
-// Dos document without the CRs; any other file keeps its bytes exactly (a mixed
-// file keeps its CRs inside the lines), so that saving writes it back unchanged.
-struct LoadedLineEnds {
-    int crlf = 0;
-    int lf = 0;
-    bool mixed = false;
-};
-
-bool Document::ReadLines(FILE* file, uint64_t* hash)
+// Reads to the end of the file into one block with room for a NUL after the
+// bytes. The stamp's size is a first guess: a file that grows while it is read
+// is read to its end all the same, up to m_maxLoadBytes.
+char* Document::ReadWholeFile(FILE* file, size_t expectedSize, size_t* length)
 {
-    char* buffer = static_cast<char*>(malloc(kReadBufferSize));
-    GrowableArray<char> pending;
-    LoadedLineEnds ends;
-    size_t count;
-    *hash = kContentHashStart;
-    while ((count = fread(buffer, 1, kReadBufferSize, file)) > 0) {
-        *hash = HashContent(*hash, buffer, count);
-        const char* at = buffer;
-        const char* end = buffer + count;
-        while (const char* lf = static_cast<const char*>(memchr(at, '\n', end - at))) {
-            if (pending.Size() == 0) {
-                AddLoadedLine(at, static_cast<int>(lf - at), &ends);
-            } else {
-                for (const char* c = at; c < lf; ++c)
-                    pending.Push(*c);
-                AddLoadedLine(pending.Items(), pending.Size(), &ends);
-                pending.Empty();
-            }
-            at = lf + 1;
+    size_t capacity = (expectedSize < m_maxLoadBytes ? expectedSize : m_maxLoadBytes) + 1;
+    char* text = static_cast<char*>(malloc(capacity));
+    size_t used = 0;
+    for (;;) {
+        if (!text) {
+            snprintf(m_loadError, sizeof(m_loadError), "There is not enough memory to hold the file.");
+            return nullptr;
         }
-        for (; at < end; ++at)
-            pending.Push(*at);
+        used += fread(text + used, 1, capacity - 1 - used, file);
+        int next = ferror(file) || feof(file) ? EOF : fgetc(file);
+        if (ferror(file)) {
+            free(text);
+            return nullptr;
+        }
+        if (next == EOF)
+            break;
+        if (used >= m_maxLoadBytes) {
+            free(text);
+            snprintf(m_loadError, sizeof(m_loadError),
+                     "The file is too large: files up to %zu MB can be opened.", m_maxLoadBytes >> 20);
+            return nullptr;
+        }
+        // Full but not at the end: the file has grown since its size was taken.
+        size_t grown = capacity < m_maxLoadBytes / 2 ? capacity * 2 : m_maxLoadBytes + 2;
+        char* larger = static_cast<char*>(realloc(text, grown));
+        if (!larger)
+            free(text);
+        text = larger;
+        capacity = grown;
+        if (text)
+            text[used++] = static_cast<char>(next);
     }
-    free(buffer);
-    m_lines.PutDataAtEnd(DocumentLine::Create(pending.Items(), pending.Size(), pending.Size()));
-    m_lineEnding = ends.crlf > 0 && !ends.mixed ? LineEnding::Dos : LineEnding::Unix;
-    return !ferror(file);
+    text[used] = 0;
+    *length = used;
+    return text;
 }
 
-void Document::AddLoadedLine(const char* bytes, int length, LoadedLineEnds* ends)
+// A file whose every line break is CR LF becomes a Dos document without the
+// CRs; any other file keeps its bytes exactly (a mixed file keeps its CRs inside
+// the lines), so that saving writes it back unchanged. Each line break becomes
+// the NUL that ends the line before it.
+void Document::TakeLoadedText(char* text, size_t length)
 {
-    bool carriageReturn = length > 0 && bytes[length - 1] == '\r';
-    if (!ends->mixed) {
-        if (carriageReturn && ends->lf == 0) {
-            ++ends->crlf;
-            --length;
-        } else if (carriageReturn || ends->crlf > 0) {
-            ends->mixed = true;
-            RestoreCarriageReturns(ends->crlf);
-        } else {
-            ++ends->lf;
-        }
+    DestroyLines();
+    m_loadedText = text;
+    char* at = text;
+    char* end = text + length;
+    int64_t crlf = 0;
+    int64_t lf = 0;
+    while (char* lineFeed = static_cast<char*>(memchr(at, '\n', end - at))) {
+        *lineFeed = 0;
+        if (lineFeed > at && lineFeed[-1] == '\r')
+            ++crlf;
+        else
+            ++lf;
+        m_lines.AppendBorrowed(at, static_cast<int>(lineFeed - at));
+        at = lineFeed + 1;
     }
-    m_lines.PutDataAtEnd(DocumentLine::Create(bytes, length, length));
-}
-
-void Document::RestoreCarriageReturns(int lines)
-{
-    for (int y = 0; y < lines; ++y)
-        SetLine(y, DocumentLine::InsertBytes(Line(y), Line(y)->length, "\r", 1));
+    m_lines.AppendBorrowed(at, static_cast<int>(end - at));
+    m_lineEnding = crlf > 0 && lf == 0 ? LineEnding::Dos : LineEnding::Unix;
+    if (m_lineEnding == LineEnding::Dos)
+        for (int y = 0; y + 1 < m_lines.Size(); ++y)
+            m_lines.DropLastByte(y);
 }
 
 void Document::RestoreText(const char* bytes, size_t length)
 {
-    DestroyLines();
-    LoadedLineEnds ends;
-    const char* at = bytes;
-    const char* end = bytes + length;
-    while (const char* lf = static_cast<const char*>(memchr(at, '\n', end - at))) {
-        AddLoadedLine(at, static_cast<int>(lf - at), &ends);
-        at = lf + 1;
-    }
-    m_lines.PutDataAtEnd(DocumentLine::Create(at, static_cast<int>(end - at), static_cast<int>(end - at)));
-    m_lineEnding = ends.crlf > 0 && !ends.mixed ? LineEnding::Dos : LineEnding::Unix;
+    char* text = static_cast<char*>(malloc(length + 1));
+    if (!FatalAssert(text != nullptr, "Document::RestoreText ran out of memory"))
+        return;
+    memcpy(text, bytes, length);
+    text[length] = 0;
+    TakeLoadedText(text, length);
 
     m_undoRecords.EmptyAndDelete();
     m_undoPos = -1;
@@ -120,30 +121,35 @@ void Document::RestoreText(const char* bytes, size_t length)
 
 bool Document::Load(const char* path)
 {
+    m_loadError[0] = 0;
     FILE* file = fopen(path, "rb");
     if (!file) {
         ChooseLanguage(path);
         return false;
     }
-    DestroyLines();
-    m_declinedSave = false;
     // The stamp before the bytes: a change while they are read then shows as a change.
     FileStamp stamp = GetFileStamp(path);
-    uint64_t hash = 0;
-    bool complete = ReadLines(file, &hash);
+    size_t length = 0;
+    char* text = ReadWholeFile(file, stamp.size > 0 ? static_cast<size_t>(stamp.size) : 0, &length);
     fclose(file);
-    // A file that cannot be read to its end (a directory, an I/O error) is not
-    // opened: saving what was read would cut the file short.
-    if (!complete) {
+    // A file that cannot be read to its end (a directory, an I/O error) or held
+    // is not opened: saving what was read would cut the file short.
+    if (!text) {
         DestroyLines();
-        m_lines.PutDataAtEnd(DocumentLine::Create("", 0, 0));
+        m_lines.Append(DocumentLine::Create("", 0, 0));
         ChooseLanguage(path);
         return false;
     }
+    uint64_t hash = kContentHashStart;
+    bool hashKnown = length <= static_cast<uint64_t>(kMaxHashedFileSize);
+    if (hashKnown)
+        hash = HashContent(hash, text, length);
+    TakeLoadedText(text, length);
+    m_declinedSave = false;
     if (m_fileDetails.GetDirectory()[0])
         g_fileUpdateWatcher.EndWatch(m_fileDetails.GetFullPath());
     m_fileDetails.Set(path);
-    RememberDiskState(stamp, hash, stamp.size <= kMaxHashedFileSize);
+    RememberDiskState(stamp, hash, hashKnown);
     g_fileUpdateWatcher.StartWatch(m_fileDetails.GetFullPath());
     ChooseLanguage(path);
     DetectIndentationFromText();
@@ -172,11 +178,12 @@ bool Document::Write()
     size_t lineEndLength = strlen(lineEnd);
     uint64_t hash = kContentHashStart;
     int64_t size = 0;
-    for (LinkedList<DocumentLine*>::Node* node = m_lines.First(); node; node = node->next) {
-        writer.Write(node->data->Text(), node->data->length);
-        hash = HashContent(hash, node->data->Text(), node->data->length);
-        size += node->data->length;
-        if (node->next) {
+    for (int y = 0; y < m_lines.Size(); ++y) {
+        LineText line = Line(y);
+        writer.Write(line.text, line.length);
+        hash = HashContent(hash, line.text, line.length);
+        size += line.length;
+        if (y + 1 < m_lines.Size()) {
             writer.Write(lineEnd, lineEndLength);
             hash = HashContent(hash, lineEnd, lineEndLength);
             size += lineEndLength;
@@ -189,6 +196,7 @@ bool Document::Write()
     m_saveError = 0;
     m_declinedSave = false;
     m_savedUndoPos = m_undoPos;
+    NotifyDocumentChanged(this);
     // Typing on after the save must start a new record: extending the saved one
     // would leave the undo position where it was and the change unmarked.
     m_forceNewUndoRecord = true;
@@ -277,6 +285,7 @@ void Document::ConvertLineEnding(LineEnding mode)
     record->m_x = static_cast<int>(m_lineEnding);
     record->m_y = static_cast<int>(mode);
     m_lineEnding = mode;
+    NotifyDocumentChanged(this);
 }
 
 void Document::ReadTabSize()

@@ -2,6 +2,8 @@
 
 #include "core/FatalAssert.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,10 +29,16 @@ void DocumentLine::Destroy(DocumentLine* line)
 
 DocumentLine* DocumentLine::Reserve(DocumentLine* line, int extra)
 {
-    if (line->length + extra <= line->capacity)
+    int64_t needed = static_cast<int64_t>(line->length) + extra;
+    if (needed <= line->capacity)
         return line;
-    int capacity = line->length + extra;
-    capacity += capacity / 2 + 16;
+    // Lengths are ints: a line cannot grow past INT_MAX bytes, and the spare
+    // room is worked out wide so that it cannot wrap round.
+    if (!FatalAssert(needed < INT_MAX, "DocumentLine::Reserve: a line cannot hold %lld bytes",
+                     static_cast<long long>(needed)))
+        abort();
+    int64_t wanted = needed + needed / 2 + 16;
+    int capacity = static_cast<int>(wanted < INT_MAX - 1 ? wanted : INT_MAX - 1);
     DocumentLine* grown = static_cast<DocumentLine*>(realloc(line, sizeof(DocumentLine) + capacity + 1));
     if (!FatalAssert(grown != nullptr, "DocumentLine::Reserve ran out of memory"))
         abort();

@@ -1,6 +1,9 @@
 // Regular-expression search and bracket matching in a Document.
 #include "document/Document.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "core/FatalAssert.h"
 
 namespace {
@@ -24,16 +27,16 @@ pcre2_match_data* MatchData(int pairs)
 // PCRE2_ERROR_NOMATCH (-1) for no match and the matcher's own error code (below
 // -1) when it gave up, for example at its match limit on a pattern that
 // backtracks without end: that is the user's pattern, not an internal fault.
-int Match(pcre2_code* pattern, const DocumentLine* line, int start, int* ovector, int ovectorSize,
+int Match(pcre2_code* pattern, const LineText& line, int start, int* ovector, int ovectorSize,
           int* matchStart)
 {
     pcre2_match_data* data = MatchData(ovectorSize / 3);
-    if (start > line->length)
-        start = line->length;
+    if (start > line.length)
+        start = line.length;
     if (start < 0)
         start = 0;
-    int result = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(line->Text()), line->length, start, 0,
-                             data, nullptr);
+    int result =
+        pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(line.Text()), line.length, start, 0, data, nullptr);
     if (result < 0)
         return result;
     PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data);
@@ -49,7 +52,7 @@ int Match(pcre2_code* pattern, const DocumentLine* line, int start, int* ovector
 int Document::FindInLine(pcre2_code* pattern, int line, int start, bool backwards, int* ovector,
                          int ovectorSize)
 {
-    const DocumentLine* text = Line(line);
+    LineText text = Line(line);
     int matchStart = 0;
     if (!backwards)
         return Match(pattern, text, start, ovector, ovectorSize, &matchStart);
@@ -63,7 +66,7 @@ int Document::FindInLine(pcre2_code* pattern, int line, int start, bool backward
            matchStart < start) {
         found = offset;
         offset = matchStart + 1;
-        if (offset > text->length)
+        if (offset > text.length)
             break;
     }
     if (result < PCRE2_ERROR_NOMATCH)
@@ -81,7 +84,7 @@ int Document::FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, 
     pcre2_jit_compile(pattern, PCRE2_JIT_COMPLETE);
     int step = backwards ? -1 : 1;
     for (int line = y; line >= 0 && line < m_lines.Size(); line += step) {
-        int start = line == y && x != -1 ? x : (backwards ? Line(line)->length : 0);
+        int start = line == y && x != -1 ? x : (backwards ? Line(line).length : 0);
         int result = FindInLine(pattern, line, start, backwards, ovector, ovectorSize);
         if (result > 0) {
             *lineFound = line;
@@ -93,13 +96,13 @@ int Document::FindInDocument(pcre2_code* pattern, int x, int y, bool backwards, 
     return 0;
 }
 
-bool Document::FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY)
+bool Document::FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* foundY, int maxBytes)
 {
     if (y < 0 || y >= m_lines.Size()) {
         FatalAssert(false, "Document::FindMathingBrace: Line %d doesn't exist", y);
         return false;
     }
-    if (x < 0 || x >= Line(y)->length) {
+    if (x < 0 || x >= Line(y).length) {
         FatalAssert(false, "Document::FindMatchingBrace: String index %d out of bounds", x);
         return false;
     }
@@ -124,12 +127,19 @@ bool Document::FindMatchingBrace(int x, int y, int maxLines, int* foundX, int* f
 
     int depth = 0;
     int step = forwards ? 1 : -1;
-    for (int line = y, scanned = 0; line >= 0 && line < m_lines.Size() && scanned < maxLines;
+    int64_t budget = maxBytes;
+    m_lastBraceSteps = 0;
+    for (int line = y, scanned = 0; line >= 0 && line < m_lines.Size() && scanned < maxLines && budget > 0;
          line += step, ++scanned) {
-        const DocumentLine* text = Line(line);
-        int i = line == y ? x : (forwards ? 0 : text->length - 1);
-        for (; i >= 0 && i < text->length; i += step) {
-            char ch = text->Text()[i];
+        LineText text = Line(line);
+        int i = line == y ? x : (forwards ? 0 : text.length - 1);
+        int end = forwards ? text.length : -1;
+        if (std::abs(static_cast<int64_t>(end) - i) > budget)
+            end = static_cast<int>(i + step * budget);
+        budget -= std::abs(static_cast<int64_t>(end) - i) + 1;
+        m_lastBraceSteps += std::abs(static_cast<int64_t>(end) - i);
+        for (; i != end; i += step) {
+            char ch = text.Text()[i];
             if (ch == start) {
                 ++depth;
             } else if (ch == partner && --depth == 0) {

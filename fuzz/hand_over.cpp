@@ -1,6 +1,6 @@
 // The single-instance hand-over message as the running instance receives it:
-// any bytes either parse to a path whose own message is exactly those bytes,
-// or are refused.
+// any bytes either parse to a file (path, line, column, wait) whose own message
+// is exactly those bytes, or are refused.
 #include "FuzzSupport.h"
 
 #include "platform/SingleInstance.h"
@@ -14,13 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A copy of exactly `size` bytes, so that reading past the message is caught.
     std::vector<char> message(data, data + size);
-    const char* path = ParseHandOver(message.data(), static_cast<int>(size));
-    if (!path)
+    HandOverFile file;
+    if (!ParseHandOver(message.data(), static_cast<int>(size), &file))
         return 0;
-    if (path < message.data() || path >= message.data() + size)
+    if (file.path < message.data() || file.path >= message.data() + size)
         FuzzFailure("the path lies outside the message");
+    if (file.line < 0 || file.line > kMaxHandOverPosition || file.column < 0 ||
+        file.column > kMaxHandOverPosition)
+        FuzzFailure("a position out of range was accepted");
     std::vector<char> encoded(kHandOverHeaderBytes + kMaxHandOverBytes);
-    int length = EncodeHandOver(path, encoded.data(), static_cast<int>(encoded.size()));
+    int length = EncodeHandOver(file, encoded.data(), static_cast<int>(encoded.size()));
     if (length != static_cast<int>(size) || memcmp(encoded.data(), message.data(), size) != 0)
         FuzzFailure("a parsed message does not encode back to itself");
     return 0;

@@ -1,5 +1,6 @@
 #include "gui/CommandLine.h"
 
+#include "gui/UiScale.h"
 #include "core/StringHelpers.h"
 #include "gui/EditBox.h"
 #include "gui/GuiManager.h"
@@ -16,7 +17,7 @@ CommandLine::CommandLine(GuiWindow* owner) : GuiWindow("CommandLine", owner, 20,
 {
     m_hiddenState = Hidden;
     m_canStretch = false;
-    m_height = (g_propFont ? g_propFont->GetHeight() : 13) + 7;
+    m_height = (g_propFont ? g_propFont->GetHeight() : 13) + Scaled(7);
     m_editBox = new EditBox("EditBox", this);
     m_closeButton = new IconButton("CommandLineCloseButton", "close_16x16.bmp", this);
 }
@@ -64,11 +65,12 @@ void CommandLine::SetRect(int left, int top, int width, int height)
     GuiWindow::SetRect(left, top, width, height);
     if (m_prompt && g_propFont) {
         int promptWidth = g_propFont->GetTextWidth(m_prompt, INT_MAX);
-        m_editBox->SetRect(left + promptWidth + 10, top + 2, width - promptWidth - 34, height - 4);
+        m_editBox->SetRect(left + promptWidth + Scaled(10), top + Scaled(2), width - promptWidth - Scaled(34),
+                           height - Scaled(4));
     } else {
-        m_editBox->SetRect(left + 2, top + 2, width - 26, height - 4);
+        m_editBox->SetRect(left + Scaled(2), top + Scaled(2), width - Scaled(26), height - Scaled(4));
     }
-    m_closeButton->SetRect(left + width - 20, top + 2, 16, 16);
+    m_closeButton->SetRect(left + width - Scaled(20), top + Scaled(2), Scaled(16), Scaled(16));
 }
 
 GuiWindow* CommandLine::FindByName(const char* name)
@@ -121,7 +123,7 @@ void CommandLine::Render()
     g_guiManager->FillBackground(m_left, m_top, m_width, m_height, focused);
     if (m_prompt && g_propFont) {
         SetTextColour(g_guiManager->m_textColourNormal);
-        g_propFont->DrawText(m_left + 4, m_top + 4, m_prompt, INT_MAX);
+        g_propFont->DrawText(m_left + Scaled(4), m_top + Scaled(4), m_prompt, INT_MAX);
     }
     m_editBox->RenderBox(focused);
     // The edit box leaves its own clip rectangle set; the button lies beside it.

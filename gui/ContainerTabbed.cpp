@@ -1,6 +1,8 @@
 #include "gui/ContainerTabbed.h"
 
+#include "gui/UiScale.h"
 #include "gui/GuiManager.h"
+#include "gui/ToolkitDrawing.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -108,16 +110,16 @@ void ContainerTabbed::Advance()
 void ContainerTabbed::LayoutLabels()
 {
     int fontHeight = g_propFont ? g_propFont->GetHeight() : 0;
-    int x = m_left + 2;
+    int x = m_left + Scaled(2);
     for (int i = 0; i < m_pages.Size(); ++i) {
         TabPage* page = m_pages.GetData(i);
         const char* name = page->m_widget->m_windowName;
         int textWidth = g_propFont ? g_propFont->GetTextWidth(name, INT_MAX) : 0;
         page->m_labelLeft = x;
-        page->m_labelTop = m_top + m_height - fontHeight - 4;
-        page->m_labelWidth = textWidth + 7;
-        page->m_labelHeight = fontHeight + 2;
-        x += textWidth + 10;
+        page->m_labelTop = m_top + m_height - fontHeight - Scaled(4);
+        page->m_labelWidth = textWidth + Scaled(7);
+        page->m_labelHeight = fontHeight + Scaled(2);
+        x += textWidth + Scaled(10);
     }
 }
 
@@ -148,10 +150,11 @@ void ContainerTabbed::Render()
     SetTextColour(text);
     for (int i = 0; i < m_pages.Size(); ++i) {
         TabPage* page = m_pages.GetData(i);
-        g_propFont->DrawText(page->m_labelLeft + 4, page->m_labelTop, page->m_widget->m_windowName, INT_MAX);
+        g_propFont->DrawText(page->m_labelLeft + Scaled(4), page->m_labelTop, page->m_widget->m_windowName,
+                             INT_MAX);
         if (i == m_currentPage)
-            DrawRectOutline(page->m_labelLeft, page->m_labelTop, page->m_labelWidth, page->m_labelHeight,
-                            text);
+            DrawFrameOutline(page->m_labelLeft, page->m_labelTop, page->m_labelWidth, page->m_labelHeight,
+                             text);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "gui/EditBox.h"
 
+#include "gui/UiScale.h"
 #include "core/Clock.h"
 #include "platform/ConfigFile.h"
 #include "core/StringHelpers.h"
 #include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
+#include "gui/TextCaret.h"
 #include "gui/ToolkitDrawing.h"
 #include "platform/Clipboard.h"
 #include "platform/Drawing.h"
@@ -18,8 +20,6 @@
 #include <cstring>
 
 namespace {
-
-const float kCaretBlinkInterval = 0.5f;
 
 bool IsWhite(char ch)
 {
@@ -84,8 +84,7 @@ void EditBox::SetCursor(int position, bool extend)
     m_cursor = position < 0 ? 0 : position > m_length ? m_length : position;
     if (!extend)
         m_anchor = m_cursor;
-    m_caretVisible = false;
-    m_caretBlinkTime = 0.0f;
+    g_textCaret.Restart(GetHighResTime());
 }
 
 void EditBox::DeleteSelection()
@@ -109,14 +108,8 @@ int EditBox::PreviousCharStart(int index) const
 
 void EditBox::AdvanceBox()
 {
-    if (m_owner && m_owner->IsFocused()) {
-        double now = GetHighResTime();
-        if (now > m_caretBlinkTime) {
-            m_caretBlinkTime = static_cast<float>(now + kCaretBlinkInterval);
-            m_caretVisible = !m_caretVisible;
-        }
+    if (m_owner && m_owner->IsFocused())
         TypeCharacters();
-    }
     InputManager& input = *g_inputManager;
     if (ContainsPoint(input.m_mouseX, input.m_mouseY))
         HandleMouse();
@@ -191,7 +184,7 @@ int EditBox::CharIndexAtX(int x)
     if (!g_propFont)
         return m_length;
     for (int i = 0; i <= m_length; i = NextCharStart(i)) {
-        if (x - m_left - 8 < g_propFont->GetTextWidth(m_text, i))
+        if (x - m_left - Scaled(8) < g_propFont->GetTextWidth(m_text, i))
             return i;
         if (i == m_length)
             break;
@@ -324,17 +317,20 @@ void EditBox::RenderBox(bool active)
         int fontHeight = g_propFont->GetHeight();
         SetClipRect(m_left, m_top, m_width, m_height);
         if (active && HasSelection()) {
-            int x1 = m_left + 3 + g_propFont->GetTextWidth(m_text, SelectionStart());
-            int x2 = m_left + 3 + g_propFont->GetTextWidth(m_text, SelectionEnd());
-            DrawRectFilled(x1, m_top + 3, x2 - x1 + 1, fontHeight - 1, gui.m_selectionBlockColour);
+            int x1 = m_left + Scaled(3) + g_propFont->GetTextWidth(m_text, SelectionStart());
+            int x2 = m_left + Scaled(3) + g_propFont->GetTextWidth(m_text, SelectionEnd());
+            DrawRectFilled(x1, m_top + Scaled(3), x2 - x1 + Scaled(1), fontHeight - Scaled(1),
+                           gui.m_selectionBlockColour);
         }
         SetTextColour(active ? gui.m_textColourNormal : gui.m_frameShade2);
-        g_propFont->DrawText(m_left + 4, m_top + 2, m_text, m_length);
-        if (active && m_caretVisible)
-            DrawRectFilled(m_left + 3 + g_propFont->GetTextWidth(m_text, m_cursor), m_top + 2, 2, fontHeight,
-                           gui.m_textColourNormal);
+        g_propFont->DrawText(m_left + Scaled(4), m_top + Scaled(2), m_text, m_length);
+        if (active)
+            g_textCaret.Draw(m_left + Scaled(3) + g_propFont->GetTextWidth(m_text, m_cursor),
+                             m_top + Scaled(2), Scaled(2), fontHeight, gui.m_textColourNormal,
+                             TextCaret::Style::Bar);
     }
     const Colour& edge = active ? gui.m_frameShade1 : gui.m_frameShade3;
-    DrawVLine(m_left, m_top + 1, m_height - 2, edge);
-    DrawHLine(m_left, m_top + m_height - 1, m_width, edge);
+    int t = Scaled(1);
+    DrawRectFilled(m_left, m_top + t, t, m_height - 2 * t, edge);
+    DrawRectFilled(m_left, m_top + m_height - t, m_width, t, edge);
 }

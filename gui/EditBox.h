@@ -29,8 +29,6 @@ public:
     int SelectionEnd() const { return m_cursor < m_anchor ? m_anchor : m_cursor; }
     char* HandleCommand(const char* sender, const char* command, const char* args) override;
 
-    float m_caretBlinkTime = 0.0f;
-    bool m_caretVisible = false;
     char* m_text;
     char* m_historyKey;
     int m_cursor = 0;

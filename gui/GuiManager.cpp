@@ -1,5 +1,6 @@
 #include "gui/GuiManager.h"
 
+#include "gui/UiScale.h"
 #include "platform/ConfigFile.h"
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
@@ -141,7 +142,7 @@ void GuiManager::BuildDocumentArea(ContainerVertical* mainContainer)
     // Stand-in for the FindBar: fixed height, hidden at start as the real bar is.
     BlankWindow* findBar = new BlankWindow("FindBar", inner);
     findBar->m_canStretch = false;
-    findBar->m_height = 2 * ((g_propFont ? g_propFont->GetHeight() : 13) + 8);
+    findBar->m_height = 2 * ((g_propFont ? g_propFont->GetHeight() : 13) + Scaled(8));
     findBar->m_hiddenState = Hidden;
     inner->AddChild(findBar);
     // Stand-in for the DocViewManager's own blank, shown in DocContainerInner while no
@@ -212,7 +213,7 @@ void GuiManager::SetRect(int left, int top, int width, int height)
         GuiWindow::SetRect(left, top, width, height);
     }
     if (m_mainContainer)
-        m_mainContainer->SetRect(4, 4, width - 8, height - 8);
+        m_mainContainer->SetRect(Scaled(4), Scaled(4), width - Scaled(8), height - Scaled(8));
 }
 
 GuiWindow* GuiManager::HitTest(int x, int y)
@@ -306,20 +307,22 @@ void GuiManager::Render()
 void GuiManager::FillBackground(int left, int top, int width, int height, bool useWindowBackground)
 {
     ProfileSection section("FillBackground");
+    int t = Scaled(1);
     SetClipRect(left, top, width, height);
-    DrawRectOutline(left, top, width, height, m_frameShade4);
-    SetClipRect(left + 1, top + 1, width - 2, height - 2);
-    DrawRectFilled(left + 1, top + 1, width - 2, height - 2,
+    DrawFrameOutline(left, top, width, height, m_frameShade4);
+    SetClipRect(left + t, top + t, width - 2 * t, height - 2 * t);
+    DrawRectFilled(left + t, top + t, width - 2 * t, height - 2 * t,
                    useWindowBackground ? m_windowBackground : m_widgetBackground);
 }
 
 void GuiManager::DrawChildFrame(int left, int top, int width, int height)
 {
-    SetClipRect(left - 3, top - 3, width + 7, height + 7);
-    DrawRectFilled(left - 3, top - 3, width + 8, 3, m_frameColour);
-    DrawRectFilled(left - 3, top + height, width + 8, 4, m_frameColour);
-    DrawRectFilled(left - 3, top, 4, height, m_frameColour);
-    DrawRectFilled(left + width, top, 4, height, m_frameColour);
+    int three = Scaled(3), four = Scaled(4);
+    SetClipRect(left - three, top - three, width + three + four, height + three + four);
+    DrawRectFilled(left - three, top - three, width + three + four + Scaled(1), three, m_frameColour);
+    DrawRectFilled(left - three, top + height, width + three + four + Scaled(1), four, m_frameColour);
+    DrawRectFilled(left - three, top, four, height, m_frameColour);
+    DrawRectFilled(left + width, top, four, height, m_frameColour);
 }
 
 void GuiManager::RevealAndFocus(GuiWindow* widget)

@@ -3,13 +3,16 @@
 #include "gui/GuiManager.h"
 #include "gui/ScrollBarArrows.h"
 #include "gui/ToolkitDrawing.h"
+#include "gui/UiScale.h"
 #include "platform/Drawing.h"
 #include "platform/InputManager.h"
 
 #include <cmath>
 #include <cstdio>
 
-HScrollBar::HScrollBar(GuiWindow* owner) : ScrollBar("HScrollBar", owner, 20, 20, 20) {}
+HScrollBar::HScrollBar(GuiWindow* owner) : ScrollBar("HScrollBar", owner, Scaled(20), Scaled(20), Scaled(20))
+{
+}
 
 void HScrollBar::SetRect(int left, int top, int width, int height)
 {
@@ -46,8 +49,8 @@ void HScrollBar::Advance()
     if (!input.IsLeftHeld() || !m_dragging || p <= 0.0)
         return;
     int position = static_cast<int>((x - m_dragRef - m_left - m_buttonSize) / p);
-    if (position > m_range - kEndMargin)
-        position = m_range - kEndMargin;
+    if (position > m_range - Scaled(kEndMargin))
+        position = m_range - Scaled(kEndMargin);
     if (position < 0)
         position = 0;
     if (position != m_position) {
@@ -61,11 +64,11 @@ void HScrollBar::HandleClick(int x)
     int thumbLeft = ThumbLeft();
     int thumbRight = ThumbRight();
     if (x < m_left + m_buttonSize)
-        Send("HScroll", -kArrowStep);
+        Send("HScroll", -Scaled(kArrowStep));
     else if (x < thumbLeft)
         Send("HScroll", -(thumbRight - thumbLeft));
     else if (x >= m_left + m_width - m_buttonSize)
-        Send("HScroll", kArrowStep);
+        Send("HScroll", Scaled(kArrowStep));
     else if (x > thumbRight)
         Send("HScroll", thumbRight - thumbLeft);
     else if (!MouseOwner() && m_range > 0) {
@@ -78,13 +81,14 @@ void HScrollBar::HandleClick(int x)
 void HScrollBar::Render()
 {
     GuiManager& gui = *g_guiManager;
-    DrawRectFilled(m_left + 1, m_top + 1, m_width - 2, m_height - 2, gui.m_frameShade3);
-    DrawRectOutline(m_left, m_top, m_width, m_height, gui.m_frameShade4);
+    int t = Scaled(1);
+    DrawRectFilled(m_left + t, m_top + t, m_width - 2 * t, m_height - 2 * t, gui.m_frameShade3);
+    DrawFrameOutline(m_left, m_top, m_width, m_height, gui.m_frameShade4);
     if (m_range > 0) {
         int thumbLeft = ThumbLeft();
         int rightLimit = m_left + m_width - m_buttonSize;
         int thumbRight = ThumbRight() < rightLimit ? ThumbRight() : rightLimit;
-        DrawShadedBarH(thumbLeft - 1, m_top, thumbRight - thumbLeft + 2, m_height);
+        DrawShadedBarH(thumbLeft - t, m_top, thumbRight - thumbLeft + 2 * t, m_height);
     }
     DrawShadedBarH(m_left, m_top, m_buttonSize, m_height);
     DrawArrow(kArrowLeft, m_left, m_top, gui.m_frameShade4);

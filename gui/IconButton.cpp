@@ -1,5 +1,6 @@
 #include "gui/IconButton.h"
 
+#include "gui/UiScale.h"
 #include "core/FatalAssert.h"
 #include "platform/InputManager.h"
 #include "platform/ResourceManager.h"
@@ -18,8 +19,8 @@ IconButton::IconButton(const char* name, const char* imageFile, GuiWindow* owner
         return;
     }
     m_texture = texture;
-    m_width = texture->Width();
-    m_height = texture->Height();
+    m_width = Scaled(texture->Width());
+    m_height = Scaled(texture->Height());
 }
 
 bool IconButton::WasClicked()
@@ -46,5 +47,6 @@ void IconButton::Render()
         return;
     InputManager* input = g_inputManager;
     bool pressedOver = m_pressed && input && ContainsPoint(input->m_mouseX, input->m_mouseY);
-    m_texture->Draw(m_left + (pressedOver ? 1 : 0), m_top + (pressedOver ? 1 : 0));
+    int shift = pressedOver ? Scaled(1) : 0;
+    m_texture->DrawScaled(m_left + shift, m_top + shift, GetUiScale());
 }

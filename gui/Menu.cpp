@@ -6,6 +6,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/MenuBar.h"
+#include "gui/UiScale.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
 #include "platform/InputManager.h"
@@ -73,19 +74,23 @@ void Menu::SetShortcutText(MenuItem* item)
 void Menu::SetRect(int x, int y, int, int)
 {
     m_titleLeft = x;
-    int rowHeight = MenuFontHeight() + 4;
+    int rowHeight = MenuFontHeight() + Scaled(4);
+    // A separator takes half a row, halved as at 96 dpi on a whole scale.
+    int whole = IsUiScaleWhole() ? static_cast<int>(GetUiScale()) : 1;
+    int halfRow = rowHeight / whole / 2 * whole;
     int rowY = 0;
     int lastY = 0;
     int widestLabel = 0;
     for (int i = 0; i < m_items.Size(); ++i) {
         MenuItem* item = m_items.GetData(i);
         item->m_y = lastY = rowY;
-        rowY += item->HasFullRow() ? rowHeight : rowHeight / 2;
+        rowY += item->HasFullRow() ? rowHeight : halfRow;
         int width = MenuTextWidth(item->m_label, INT_MAX);
         if (width > widestLabel)
             widestLabel = width;
     }
-    GuiWindow::SetRect(x, y, widestLabel + m_shortcutWidth + 30, lastY + MenuFontHeight() + 9);
+    GuiWindow::SetRect(x, y, widestLabel + m_shortcutWidth + Scaled(30),
+                       lastY + MenuFontHeight() + Scaled(9));
 }
 
 bool Menu::MouseInside() const
@@ -105,7 +110,8 @@ int Menu::ItemUnderMouse()
     int fh = MenuFontHeight();
     for (int i = 0; i < m_items.Size(); ++i) {
         MenuItem* item = m_items.GetData(i);
-        if (item->HasCommand() && y >= m_top + item->m_y + 7 && y < m_top + item->m_y + fh + 11)
+        if (item->HasCommand() && y >= m_top + item->m_y + Scaled(7) &&
+            y < m_top + item->m_y + fh + Scaled(11))
             return i;
     }
     return -1;
@@ -196,17 +202,20 @@ void Menu::Render()
     int top = m_top;
     int width = m_width;
     int height = m_height;
-    DrawBevelRect(left - 8, top, width + 2, height + 2, gui.m_frameShade1, gui.m_frameShade3);
-    DrawRectFilled(left - 7, top + 1, width, height, gui.m_frameColour);
+    int t = Scaled(1);
+    for (int i = 0; i < t; ++i)
+        DrawBevelRect(left - Scaled(8) + i, top + i, width + 2 * t - 2 * i, height + 2 * t - 2 * i,
+                      gui.m_frameShade1, gui.m_frameShade3);
+    DrawRectFilled(left - Scaled(8) + t, top + t, width, height, gui.m_frameColour);
     if (g_inputManager) {
         int x = g_inputManager->m_mouseX;
         int y = g_inputManager->m_mouseY;
-        if (x > left - 8 && x < left - 8 + width + 1 && y > top && y < top + height + 1)
+        if (x > left - Scaled(8) && x < left - Scaled(8) + width + t && y > top && y < top + height + t)
             gui.m_cursorShape.SetShape(CursorArrow);
     }
     if (MenuItem* highlighted = m_items.GetData(m_highlight))
-        DrawRectFilled(left - 6, top + 4 + highlighted->m_y, width - 3, MenuFontHeight() + 4,
-                       gui.m_frameShade1);
+        DrawRectFilled(left - Scaled(6), top + Scaled(4) + highlighted->m_y, width - Scaled(3),
+                       MenuFontHeight() + Scaled(4), gui.m_frameShade1);
     for (int i = 0; i < m_items.Size(); ++i)
         RenderItem(m_items.GetData(i), left, width);
 }
@@ -216,30 +225,33 @@ void Menu::Render()
 void Menu::DrawCheckMark(int x, int y, const Colour& colour)
 {
     for (int i = 0; i < 3; ++i)
-        DrawRectFilled(x + i, y + i, 1, 2, colour);
+        DrawRectFilled(x + Scaled(i), y + Scaled(i), Scaled(i + 1) - Scaled(i), Scaled(2), colour);
     for (int i = 1; i <= 5; ++i)
-        DrawRectFilled(x + 2 + i, y + 2 - i, 1, 2, colour);
+        DrawRectFilled(x + Scaled(2 + i), y + Scaled(2 - i), Scaled(3 + i) - Scaled(2 + i), Scaled(2),
+                       colour);
 }
 
 // A label with its underlined letter and its shortcut, or an etched line.
 void Menu::RenderItem(MenuItem* item, int left, int width)
 {
     GuiManager& gui = *g_guiManager;
-    int rowTop = m_top + 4 + item->m_y;
+    int rowTop = m_top + Scaled(4) + item->m_y;
     if (!item->HasCommand()) {
-        DrawHLine(left - 1, rowTop + 3, width - 10, gui.m_frameShade3);
-        DrawHLine(left - 1, rowTop + 4, width - 10, gui.m_frameShade1);
+        int t = Scaled(1);
+        DrawRectFilled(left - t, rowTop + Scaled(3), width - Scaled(10), t, gui.m_frameShade3);
+        DrawRectFilled(left - t, rowTop + Scaled(4), width - Scaled(10), t, gui.m_frameShade1);
         return;
     }
     SetTextColour(gui.m_textColourFrame);
     if (item->IsChecked())
-        DrawCheckMark(left - 6, rowTop + MenuFontHeight() / 2, gui.m_textColourFrame);
-    g_propFont->DrawText(left + 2, rowTop, item->m_label, INT_MAX);
+        DrawCheckMark(left - Scaled(6), rowTop + MenuFontHeight() / 2, gui.m_textColourFrame);
+    g_propFont->DrawText(left + Scaled(2), rowTop, item->m_label, INT_MAX);
     if (item->HotkeyLetter()) {
         int before = MenuTextWidth(item->m_label, item->m_hotkeyIndex);
         int letter = MenuTextWidth(item->m_label + item->m_hotkeyIndex, 1);
-        DrawHLine(left + 2 + before, rowTop + MenuFontHeight(), letter, gui.m_textColourFrame);
+        DrawRectFilled(left + Scaled(2) + before, rowTop + MenuFontHeight(), letter, Scaled(1),
+                       gui.m_textColourFrame);
     }
     if (item->m_shortcutText)
-        g_propFont->DrawTextRightF(left + width - 15, rowTop, "%s", item->m_shortcutText);
+        g_propFont->DrawTextRightF(left + width - Scaled(15), rowTop, "%s", item->m_shortcutText);
 }

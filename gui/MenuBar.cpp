@@ -6,6 +6,7 @@
 #include "gui/GuiManager.h"
 #include "gui/KeyboardShortcutManager.h"
 #include "gui/ToolkitDrawing.h"
+#include "gui/UiScale.h"
 #include "gui/HandEditedFile.h"
 #include "platform/ResourceManager.h"
 #include "gui/KeyCodes.h"
@@ -90,7 +91,7 @@ int FirstCharacterLength(const char* text)
 }  // namespace
 
 MenuBar::MenuBar(GuiWindow* owner, const char* homeDirectory)
-    : GuiWindow("MenuBar", owner, 20, MenuFontHeight() + 1),
+    : GuiWindow("MenuBar", owner, 20, MenuFontHeight() + Scaled(1)),
       m_userMenusPath(JoinPath(homeDirectory ? homeDirectory : GetHomeDirectory(), kUserFileName))
 {
     m_canStretch = false;
@@ -105,7 +106,7 @@ MenuBar::~MenuBar()
 
 void MenuBar::LoadMenus(const char* standardFile)
 {
-    m_height = MenuFontHeight() + 1;
+    m_height = MenuFontHeight() + Scaled(1);
     LoadMenuFile(ProgramFilePath(standardFile).c_str());
     if (FileExists(m_userMenusPath))
         LoadMenuFile(m_userMenusPath);
@@ -173,12 +174,12 @@ void MenuBar::AddRecentFiles()
 
 void MenuBar::LayOutTitles()
 {
-    int x = 10;
+    int x = Scaled(10);
     for (int i = 0; i < m_menus.Size(); ++i) {
         Menu* menu = m_menus.GetData(i);
         menu->m_titleRight = x + MenuTextWidth(menu->m_title, INT_MAX);
-        menu->SetRect(x, m_top + MenuFontHeight() + 7, -1, -1);
-        x = menu->m_titleRight + 18;
+        menu->SetRect(x, m_top + MenuFontHeight() + Scaled(7), -1, -1);
+        x = menu->m_titleRight + Scaled(18);
     }
 }
 
@@ -279,11 +280,11 @@ Menu* MenuBar::TitleUnderMouse()
 {
     int x = g_inputManager->m_mouseX;
     int y = g_inputManager->m_mouseY;
-    if (y < 0 || y >= kTitleRowBottom)
+    if (y < 0 || y >= Scaled(kTitleRowBottom))
         return nullptr;
     for (int i = 0; i < m_menus.Size(); ++i) {
         Menu* menu = m_menus.GetData(i);
-        if (x >= menu->m_titleLeft - 9 && x < menu->m_titleRight + 9)
+        if (x >= menu->m_titleLeft - Scaled(9) && x < menu->m_titleRight + Scaled(9))
             return menu;
     }
     return nullptr;
@@ -452,20 +453,21 @@ void MenuBar::Render()
         gui.m_cursorShape.SetShape(CursorArrow);
     DrawRectFilled(m_left, m_top, m_width, m_height, gui.m_frameColour);
     if (m_selectedMenu)
-        DrawRectFilled(m_selectedMenu->m_titleLeft - 8, 2,
-                       m_selectedMenu->m_titleRight - m_selectedMenu->m_titleLeft + 16, m_height + 3,
-                       gui.m_selectionBlockColour);
+        DrawRectFilled(m_selectedMenu->m_titleLeft - Scaled(8), Scaled(2),
+                       m_selectedMenu->m_titleRight - m_selectedMenu->m_titleLeft + Scaled(16),
+                       m_height + Scaled(3), gui.m_selectionBlockColour);
     for (int i = 0; i < m_menus.Size(); ++i) {
         Menu* menu = m_menus.GetData(i);
         SetTextColour(menu == m_selectedMenu ? gui.m_textColourNormal : gui.m_textColourFrame);
-        g_propFont->DrawText(menu->m_titleLeft, 3, menu->m_title, INT_MAX);
+        g_propFont->DrawText(menu->m_titleLeft, Scaled(3), menu->m_title, INT_MAX);
         int underline = MenuTextWidth(menu->m_title, FirstCharacterLength(menu->m_title));
-        DrawHLine(menu->m_titleLeft, MenuFontHeight() + 2, underline, gui.m_textColourFrame);
+        DrawRectFilled(menu->m_titleLeft, MenuFontHeight() + Scaled(2), underline, Scaled(1),
+                       gui.m_textColourFrame);
     }
     if (m_selectedMenu && m_menuOpen)
         m_selectedMenu->Render();
     if (m_contextMenu)
         m_contextMenu->Render();
     SetTextColour(gui.m_textColourFrame);
-    g_propFont->DrawTextF(ClientWidth() - 41, m_top, "FPS: %d", g_frameRateCounter.GetFrameRate());
+    g_propFont->DrawTextF(ClientWidth() - Scaled(41), m_top, "FPS: %d", g_frameRateCounter.GetFrameRate());
 }

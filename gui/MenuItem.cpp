@@ -1,6 +1,7 @@
 #include "gui/MenuItem.h"
 
 #include "core/StringHelpers.h"
+#include "gui/GuiManager.h"
 #include "platform/ConfigFile.h"
 
 #include <cstdio>
@@ -36,16 +37,26 @@ MenuItem::~MenuItem()
 
 bool MenuItem::IsChecked() const
 {
-    if (!m_checkSetting || !g_localSettings)
+    if (!m_checkSetting)
+        return false;
+    if (EqualsNoCase(m_checkSetting, kCheckVisible)) {
+        GuiWindow* widget = g_guiManager && m_objectName ? g_guiManager->FindByName(m_objectName) : nullptr;
+        return widget && !widget->IsHidden();
+    }
+    if (!g_localSettings)
         return false;
     char name[128];
     snprintf(name, sizeof(name), "%s", m_checkSetting);
     int fallback = 0;
+    const char* wanted = nullptr;
     if (char* equals = strchr(name, '=')) {
         *equals = 0;
         fallback = atoi(equals + 1);
+        if (char* second = strchr(equals + 1, '='))
+            wanted = second + 1;
     }
-    return g_localSettings->GetInt(name, fallback) != 0;
+    int value = g_localSettings->GetInt(name, fallback);
+    return wanted ? value == atoi(wanted) : value != 0;
 }
 
 char MenuItem::HotkeyLetter() const

@@ -20,9 +20,11 @@ public:
     bool HasFullRow() const { return m_objectName && m_command; }
     // The letter that chooses the item, or 0 when it has none.
     char HotkeyLetter() const;
-    // An item tied to a setting ("check=Name" or "check=Name=default" in a
-    // menu file) shows a check mark while that integer setting is not 0.
+    // "check=" of a menu file: "Name" or "Name=default" shows a check mark while
+    // that integer setting is not 0, "Name=default=value" while it equals value,
+    // and "visible" while the item's object, a widget, is shown.
     bool IsChecked() const;
+    static constexpr const char* kCheckVisible = "visible";
 
     // Every string is the item's own heap copy.
     char* m_label = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/ConfigFile.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
+#include "gui/UiScale.h"
 #include "platform/InputManager.h"
 
 #include <cstdio>
@@ -79,14 +80,14 @@ void StackingContainer::SetRect(int left, int top, int width, int height)
 
 void StackingContainer::LayoutChildren()
 {
-    int available = AxisSize() + kGap;
+    int available = AxisSize() + Scaled(kGap);
     int stretchTotal = 0;
     int stretchCount = 0;
     for (int i = 0; i < m_children.Size(); ++i) {
         GuiWindow* child = m_children.GetData(i);
         if (child->m_hiddenState == Hidden)
             continue;
-        available -= kGap;
+        available -= Scaled(kGap);
         if (child->m_canStretch && child->m_hiddenState != ShownNotLaidOut) {
             stretchTotal += SizeOf(child);
             ++stretchCount;
@@ -118,7 +119,7 @@ void StackingContainer::LayoutChildren()
             size = SizeOf(child);
         }
         child->m_hiddenState = Visible;
-        position += size + kGap;
+        position += size + Scaled(kGap);
     }
 }
 
@@ -212,7 +213,7 @@ void StackingContainer::DragBands()
             continue;
         if (previous) {
             changed |= DragBand(previous, child, edge);
-            edge += kGap;
+            edge += Scaled(kGap);
         }
         edge += SizeOf(child);
         previous = child;
@@ -231,7 +232,7 @@ bool StackingContainer::DragBand(GuiWindow* a, GuiWindow* b, int edge)
     int mouse = m_vertical ? input.m_mouseY : input.m_mouseX;
     int moved = m_vertical ? input.m_dy : input.m_dx;
     bool changed = false;
-    if (!m_draggedChild && mouse >= edge && mouse <= edge + kBandHeight && a->m_canStretch &&
+    if (!m_draggedChild && mouse >= edge && mouse <= edge + Scaled(kBandHeight) && a->m_canStretch &&
         b->m_canStretch && b->m_hiddenState == Visible) {
         g_guiManager->m_cursorShape.SetShape(m_vertical ? CursorSizeNS : CursorSizeWE);
         if (input.m_buttonClicked[MouseLeft])

@@ -1,5 +1,8 @@
 #include "gui/StatusBar.h"
 
+#include "app/MainLoop.h"
+
+#include "gui/UiScale.h"
 #include "core/Clock.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
@@ -34,7 +37,7 @@ bool AnyButtonOrKeyReleased()
 StatusBar::StatusBar(GuiWindow* owner)
     : GuiWindow("StatusBar", owner, 20, 20), m_message(static_cast<char*>(calloc(kMessageSize, 1)))
 {
-    m_height = 13;
+    m_height = Scaled(13);
     m_canStretch = false;
     m_canTakeFocus = false;
     RegisterReceiver(this);
@@ -53,6 +56,9 @@ void StatusBar::SetMessage(const char* text, bool isError)
     snprintf(m_message, kMessageSize, "%s", text);
     m_messageTime = static_cast<float>(GetHighResTime());
     m_messageIsError = isError;
+    // Shown at once, and gone again once its time is up even with no input.
+    RequestRender();
+    RequestRenderAt(m_messageTime + kMaximumShowTime + 0.01);
 }
 
 void StatusBar::FormatMessage(bool isError, const char* format, va_list args)
@@ -94,8 +100,10 @@ void StatusBar::Advance()
     if (!HasMessage() || !g_inputManager)
         return;
     double shown = GetHighResTime() - m_messageTime;
-    if ((shown > kMinimumShowTime && AnyButtonOrKeyReleased()) || shown > kMaximumShowTime)
+    if ((shown > kMinimumShowTime && AnyButtonOrKeyReleased()) || shown > kMaximumShowTime) {
         m_message[0] = 0;
+        RequestRender();
+    }
 }
 
 void StatusBar::Render()
@@ -107,7 +115,7 @@ void StatusBar::Render()
                        m_messageIsError ? Colour(200, 0, 0, 255) : g_guiManager->m_frameShade4);
         if (g_propFont) {
             SetTextColour(g_colourWhite);
-            g_propFont->DrawText(m_left + 10, m_top, m_message, kMessageSize);
+            g_propFont->DrawText(m_left + Scaled(10), m_top, m_message, kMessageSize);
         }
         return;
     }
@@ -123,11 +131,11 @@ void StatusBar::RenderDocumentState()
     char fields[StatusBarSource::kMaxFields][StatusBarSource::kFieldSize];
     int count = m_source->GetDocumentFields(*this, fields, StatusBarSource::kMaxFields);
     // The first field ends at width - 10; each next one ends 40 pixels left of where the previous began.
-    int right = m_left + m_width - 10;
+    int right = m_left + m_width - Scaled(10);
     for (int i = 0; i < count; ++i) {
         int width = g_propFont->GetTextWidth(fields[i], StatusBarSource::kFieldSize);
         g_propFont->DrawText(right - width, m_top, fields[i], StatusBarSource::kFieldSize);
-        right -= width + kFieldSpacing;
+        right -= width + Scaled(kFieldSpacing);
     }
     if (const char* state = m_source->GetDebuggerState())
         g_propFont->DrawTextF(m_left, m_top, "Status: %s", state);

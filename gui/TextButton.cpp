@@ -1,5 +1,6 @@
 #include "gui/TextButton.h"
 
+#include "gui/UiScale.h"
 #include "core/StringHelpers.h"
 #include "core/Utf8Text.h"
 #include "gui/KeyBindingTable.h"
@@ -52,8 +53,8 @@ void TextButton::Render()
     int y = m_top + (m_height - g_propFont->GetHeight()) / 2;
     InputManager* input = g_inputManager;
     if (input && m_pressed && input->IsLeftHeld() && ContainsPoint(input->m_mouseX, input->m_mouseY)) {
-        ++x;
-        ++y;
+        x += Scaled(1);
+        y += Scaled(1);
     }
     SetTextColour(g_colourBlack);
     g_propFont->DrawText(x, y, m_label, INT_MAX);
@@ -62,5 +63,5 @@ void TextButton::Render()
     int before = g_propFont->GetTextWidth(m_label, m_hotkeyIndex);
     int letter = g_propFont->GetTextWidth(
         m_label + m_hotkeyIndex, Utf8CharLength(m_label, static_cast<int>(strlen(m_label)), m_hotkeyIndex));
-    DrawHLine(x + before, y + g_propFont->GetHeight() - 1, letter, g_colourBlack);
+    DrawRectFilled(x + before, y + g_propFont->GetHeight() - Scaled(1), letter, Scaled(1), g_colourBlack);
 }

@@ -1,7 +1,9 @@
 #include "gui/Toggle.h"
 
+#include "gui/UiScale.h"
 #include "core/StringHelpers.h"
 #include "gui/GuiManager.h"
+#include "gui/ToolkitDrawing.h"
 #include "gui/KeyBindingTable.h"
 #include "platform/Drawing.h"
 #include "platform/Font.h"
@@ -59,16 +61,16 @@ void Toggle::Render()
 {
     const Colour& text = g_guiManager->m_textColourNormal;
     int left = m_left, top = m_top;
-    DrawRectOutline(left, top, 10, 10, text);
+    DrawFrameOutline(left, top, Scaled(10), Scaled(10), text);
     int labelWidth = 0;
     if (m_label && g_propFont) {
         SetTextColour(text);
-        labelWidth = g_propFont->DrawText(left + 14, top - 2, m_label, INT_MAX);
+        labelWidth = g_propFont->DrawText(left + Scaled(14), top - Scaled(2), m_label, INT_MAX);
         if (m_underlineX != -1)
-            DrawHLine(left + 14 + m_underlineX, top + 11, 7, text);
+            DrawRectFilled(left + Scaled(14) + m_underlineX, top + Scaled(11), Scaled(7), Scaled(1), text);
     }
     // Clicks on the label count too; the owner places the toggle again before each Advance.
-    SetRect(left - 1, top - 1, labelWidth + 14, 12);
+    SetRect(left - Scaled(1), top - Scaled(1), labelWidth + Scaled(14), Scaled(12));
     if (m_isOn)
-        DrawRectFilled(left + 2, top + 2, 6, 6, text);
+        DrawRectFilled(left + Scaled(2), top + Scaled(2), Scaled(6), Scaled(6), text);
 }

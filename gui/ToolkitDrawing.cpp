@@ -1,6 +1,7 @@
 #include "gui/ToolkitDrawing.h"
 
 #include "gui/GuiManager.h"
+#include "gui/UiScale.h"
 #include "platform/BackBuffer.h"
 #include "platform/Drawing.h"
 
@@ -29,28 +30,37 @@ void SetClipRect(int left, int top, int width, int height)
         g_backBuffer->SetClip(left, top, width, height);
 }
 
+void DrawFrameOutline(int left, int top, int width, int height, const Colour& colour)
+{
+    int t = Scaled(1);
+    for (int i = 0; i < t && width - 2 * i > 0 && height - 2 * i > 0; ++i)
+        DrawRectOutline(left + i, top + i, width - 2 * i, height - 2 * i, colour);
+}
+
 void DrawShadedBarV(int left, int top, int width, int height)
 {
     const Colour& shade1 = g_guiManager->m_frameShade1;
     const Colour& shade2 = g_guiManager->m_frameShade2;
-    DrawRectOutline(left, top, width, height, BarOutline());
-    DrawHLine(left + 1, top + 1, width - 2, shade1);
-    DrawHLine(left + 1, top + height - 2, width - 2, shade2);
-    if (width < 3 || height < 5)
+    int t = Scaled(1);
+    DrawFrameOutline(left, top, width, height, BarOutline());
+    DrawRectFilled(left + t, top + t, width - 2 * t, t, shade1);
+    DrawRectFilled(left + t, top + height - 2 * t, width - 2 * t, t, shade2);
+    if (width < 3 * t || height < 5 * t)
         return;
-    for (int i = 1; i <= width - 2; ++i)
-        DrawVLine(left + i, top + 2, height - 4, GradientStep(shade1, shade2, i, width));
+    for (int i = t; i <= width - 1 - t; ++i)
+        DrawVLine(left + i, top + 2 * t, height - 4 * t, GradientStep(shade1, shade2, i, width));
 }
 
 void DrawShadedBarH(int left, int top, int width, int height)
 {
     const Colour& shade1 = g_guiManager->m_frameShade1;
     const Colour& shade2 = g_guiManager->m_frameShade2;
-    DrawRectOutline(left, top, width, height, BarOutline());
-    DrawVLine(left + 1, top + 1, height - 2, shade1);
-    DrawVLine(left + width - 2, top + 1, height - 2, shade2);
-    if (height < 3 || width < 5)
+    int t = Scaled(1);
+    DrawFrameOutline(left, top, width, height, BarOutline());
+    DrawRectFilled(left + t, top + t, t, height - 2 * t, shade1);
+    DrawRectFilled(left + width - 2 * t, top + t, t, height - 2 * t, shade2);
+    if (height < 3 * t || width < 5 * t)
         return;
-    for (int i = 1; i <= height - 2; ++i)
-        DrawHLine(left + 2, top + i, width - 4, GradientStep(shade1, shade2, i, height));
+    for (int i = t; i <= height - 1 - t; ++i)
+        DrawHLine(left + 2 * t, top + i, width - 4 * t, GradientStep(shade1, shade2, i, height));
 }

@@ -4,13 +4,16 @@
 #include "gui/GuiManager.h"
 #include "gui/ScrollBarArrows.h"
 #include "gui/ToolkitDrawing.h"
+#include "gui/UiScale.h"
 #include "platform/Drawing.h"
 #include "platform/InputManager.h"
 
 #include <cmath>
 #include <cstdio>
 
-VScrollBar::VScrollBar(GuiWindow* owner) : ScrollBar("VScrollBar", owner, 15, 20, 15) {}
+VScrollBar::VScrollBar(GuiWindow* owner) : ScrollBar("VScrollBar", owner, Scaled(15), Scaled(20), Scaled(15))
+{
+}
 
 void VScrollBar::SetRect(int left, int top, int width, int height)
 {
@@ -20,7 +23,7 @@ void VScrollBar::SetRect(int left, int top, int width, int height)
 
 double VScrollBar::PixelsPerUnit() const
 {
-    return m_range > 0 ? (m_height - 2 * m_buttonSize - 3) / static_cast<double>(m_range) : 0.0;
+    return m_range > 0 ? (m_height - 2 * m_buttonSize - Scaled(3)) / static_cast<double>(m_range) : 0.0;
 }
 
 int VScrollBar::ThumbTop() const
@@ -31,7 +34,7 @@ int VScrollBar::ThumbTop() const
 int VScrollBar::ThumbBottom() const
 {
     double p = PixelsPerUnit();
-    double length = p * m_pageSize > kMinimumThumb ? p * m_pageSize : kMinimumThumb;
+    double length = p * m_pageSize > Scaled(kMinimumThumb) ? p * m_pageSize : Scaled(kMinimumThumb);
     return static_cast<int>(static_cast<int>(p * m_position) + m_buttonSize + m_top + length);
 }
 
@@ -100,17 +103,18 @@ void VScrollBar::DragThumb(int y)
 void VScrollBar::Render()
 {
     GuiManager& gui = *g_guiManager;
-    DrawRectOutline(m_left, m_top, m_width, m_height, gui.m_frameShade4);
-    DrawRectFilled(m_left + 1, m_top + 1, m_width - 2, m_height - 2, gui.m_frameShade3);
+    int t = Scaled(1);
+    DrawFrameOutline(m_left, m_top, m_width, m_height, gui.m_frameShade4);
+    DrawRectFilled(m_left + t, m_top + t, m_width - 2 * t, m_height - 2 * t, gui.m_frameShade3);
     if (m_range > 0) {
         int thumbTop = ThumbTop();
         int bottomLimit = m_top + m_height - m_buttonSize;
         int thumbBottom = ThumbBottom() < bottomLimit ? ThumbBottom() : bottomLimit;
         DrawShadedBarV(m_left, thumbTop, m_width, thumbBottom - thumbTop);
     }
-    DrawShadedBarV(m_left, m_top, m_width, m_buttonSize + 1);
+    DrawShadedBarV(m_left, m_top, m_width, m_buttonSize + t);
     DrawArrow(kArrowUp, m_left, m_top, gui.m_frameShade4);
-    int g = m_top + m_height - m_width - 1;
-    DrawShadedBarV(m_left, g, m_width, m_buttonSize + 1);
+    int g = m_top + m_height - m_width - t;
+    DrawShadedBarV(m_left, g, m_width, m_buttonSize + t);
     DrawArrow(kArrowDown, m_left, g, gui.m_frameShade4);
 }

@@ -53,9 +53,11 @@ const char* ValueStart(const char* nameEnd)
 }
 
 // The next line of the file, of any length, with its line feed; carriage
-// returns before the line feed are dropped as a text-mode read does. The line is
-// measured by the bytes read; a NUL byte ends its text, and what follows up to
-// the line feed is dropped (the line feed stays). Null at the end.
+// returns at the line's end are dropped, before the line feed as a text-mode read
+// does and also before the end of the file, since a save puts a line feed after
+// that line whenever something follows it. The line is measured by the bytes
+// read; a NUL byte ends its text, and what follows up to the line feed is dropped
+// (the line feed stays). Null at the end.
 char* ReadWholeLine(FILE* file)
 {
     GrowableArray<char> line;
@@ -72,13 +74,15 @@ char* ReadWholeLine(FILE* file)
     int length = line.Size();
     if (length == 0 && !cut)
         return nullptr;
-    // Every carriage return before the line feed goes, so that a saved file
-    // reads back as itself.
-    while (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
-        line[length - 2] = '\n';
-        --length;
-    }
-    return length == 0 ? NewStr("") : NewStrN(line.Items(), length);
+    // Every carriage return at the end goes, so that a saved file reads back
+    // as itself.
+    bool lineFeed = length > 0 && line[length - 1] == '\n';
+    int textLength = lineFeed ? length - 1 : length;
+    while (textLength > 0 && line[textLength - 1] == '\r')
+        --textLength;
+    if (lineFeed)
+        line[textLength++] = '\n';
+    return textLength == 0 ? NewStr("") : NewStrN(line.Items(), textLength);
 }
 
 bool EndsWithLineFeed(const char* line)

@@ -4,8 +4,12 @@
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "platform/Thread.h"
+#include "platform/system/SystemDirectoryEvents.h"
+#include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemFiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +20,8 @@ constexpr double kScanInterval = 1.0;
 constexpr int kRemovalStepMilliseconds = 10;
 }
 
+FileUpdateWatcher::FileUpdateWatcher() = default;
+
 FileUpdateWatcher::~FileUpdateWatcher()
 {
     Stop();
@@ -25,6 +31,15 @@ void FileUpdateWatcher::Initialise()
 {
     if (IsRunning())
         return;
+    m_lock.Enter("FileUpdateWatcher::Initialise");
+    if (!m_events) {
+        m_events = std::make_unique<SystemDirectoryEvents>();
+        // Watches started before there was anything to report changes.
+        for (int i = 0; i < m_watched.Size(); ++i)
+            if (m_watched.GetData(i)->directory.empty())
+                WatchDirectory(m_watched.GetData(i));
+    }
+    m_lock.Leave();
     m_stop = false;
     m_threadProcess = CurrentProcessId();
     m_running = StartThread(ThreadProc, this);
@@ -46,6 +61,7 @@ void FileUpdateWatcher::Stop()
     }
     if (m_running) {
         m_stop = true;
+        WakeThread();
         while (m_stop)
             SleepMilliseconds(kRemovalStepMilliseconds);
     }
@@ -62,18 +78,20 @@ void FileUpdateWatcher::EmptyLists()
         free(entry->path);
         delete entry;
     }
+    for (auto& [directory, watch] : m_directories)
+        if (m_events)
+            m_events->Unwatch(watch.watch);
+    m_directories.clear();
+    m_directoryOfWatch.clear();
+    m_byPath.clear();
     m_pendingRemovals.EmptyAndDelete();
     m_lock.Leave();
 }
 
 FileUpdateWatcher::WatchEntry* FileUpdateWatcher::Find(const char* path)
 {
-    for (int i = 0; i < m_watched.Size(); ++i) {
-        WatchEntry* entry = m_watched.GetData(i);
-        if (strcmp(entry->path, path) == 0)
-            return entry;
-    }
-    return nullptr;
+    auto found = m_byPath.find(path);
+    return found == m_byPath.end() ? nullptr : found->second;
 }
 
 void FileUpdateWatcher::StartWatch(const char* path)
@@ -86,8 +104,38 @@ void FileUpdateWatcher::StartWatch(const char* path)
         added->path = NewStr(path);
         added->watchCount = 1;
         m_watched.PutDataAtEnd(added);
+        m_byPath.emplace(added->path, added);
+        WatchDirectory(added);
     }
     m_lock.Leave();
+    WakeThread();  // a new file is read at once
+}
+
+void FileUpdateWatcher::WatchDirectory(WatchEntry* entry)
+{
+    if (!m_events)
+        return;
+    const char* slash = strrchr(entry->path, '/');
+    entry->directory = slash ? std::string(entry->path, slash == entry->path ? 1 : slash - entry->path) : ".";
+    DirectoryWatch& watch = m_directories[entry->directory];
+    if (watch.users++ == 0) {
+        watch.watch = m_events->Watch(entry->directory.c_str());
+        if (watch.watch >= 0)
+            m_directoryOfWatch[watch.watch] = entry->directory;
+    }
+    entry->notified = watch.watch >= 0;
+}
+
+void FileUpdateWatcher::UnwatchDirectory(WatchEntry* entry)
+{
+    auto found = m_directories.find(entry->directory);
+    if (found == m_directories.end() || --found->second.users > 0)
+        return;
+    if (found->second.watch >= 0) {
+        m_events->Unwatch(found->second.watch);
+        m_directoryOfWatch.erase(found->second.watch);
+    }
+    m_directories.erase(found);
 }
 
 bool FileUpdateWatcher::EndWatch(const char* path)
@@ -97,6 +145,8 @@ bool FileUpdateWatcher::EndWatch(const char* path)
     if (watched)
         m_pendingRemovals.PutDataAtEnd(NewStr(path));
     m_lock.Leave();
+    if (watched)
+        WakeThread();
     return watched;
 }
 
@@ -135,26 +185,109 @@ bool FileUpdateWatcher::StopRequested()
     return true;
 }
 
+void FileUpdateWatcher::WakeThread()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_wakeMutex);
+        m_wakeRequested = true;
+    }
+    m_wake.notify_one();
+    if (m_events)
+        m_events->Wake();
+}
+
+void FileUpdateWatcher::WaitForWork(double seconds)
+{
+    std::unique_lock<std::mutex> hold(m_wakeMutex);
+    if (seconds > 0)
+        m_wake.wait_for(hold, std::chrono::duration<double>(seconds),
+                        [this] { return m_wakeRequested || m_stop.load(); });
+    m_wakeRequested = false;
+}
+
+// Between scans the thread sleeps until a folder reports a change, a watch
+// starts or ends, a stop is asked for, files whose folder reports nothing are
+// due to be read again (once a second) or the sweep is due.
 void FileUpdateWatcher::Run()
 {
-    while (Scan()) {
-        do {
-            SleepMilliseconds(kRemovalStepMilliseconds);
-            if (StopRequested())
-                return;
-            ApplyRemovals();
-        } while (GetHighResTime() - m_lastScan <= kScanInterval);
+    bool all = true, poll = true;
+    while (Scan(all, poll)) {
+        double now = GetHighResTime();
+        double next = m_lastSweep + kSweepSeconds;
+        if (m_polled > 0 || !m_events || !m_events->IsOpen())
+            next = std::min(next, m_lastScan + kScanInterval);
+        WaitForChanges(next - now);
+        if (StopRequested())
+            return;
+        ApplyRemovals();
+        now = GetHighResTime();
+        all = now - m_lastSweep >= kSweepSeconds || !m_events || !m_events->IsOpen();
+        poll = now - m_lastScan >= kScanInterval;
+        if (!m_events || !m_events->IsOpen())
+            all = poll;
     }
+}
+
+void FileUpdateWatcher::WaitForChanges(double seconds)
+{
+    if (!m_events || !m_events->IsOpen()) {
+        WaitForWork(seconds);
+        return;
+    }
+    std::vector<DirectoryChange> changes;
+    bool overflowed = false;
+    m_events->Wait(seconds, &changes, &overflowed);
+    {
+        std::lock_guard<std::mutex> hold(m_wakeMutex);
+        m_wakeRequested = false;
+    }
+    if (changes.empty() && !overflowed)
+        return;
+    m_lock.Enter("FileWatcherEvents");
+    for (const DirectoryChange& change : changes) {
+        auto directory = m_directoryOfWatch.find(change.watch);
+        if (directory == m_directoryOfWatch.end())
+            continue;
+        if (change.gone || change.name.empty()) {
+            // The folder itself went: its files are read once a second from now on.
+            for (int i = 0; i < m_watched.Size(); ++i) {
+                WatchEntry* entry = m_watched.GetData(i);
+                if (entry->directory == directory->second) {
+                    entry->dirty = true;
+                    entry->notified = !change.gone && entry->notified;
+                }
+            }
+            continue;
+        }
+        std::string path =
+            directory->second == "/" ? "/" + change.name : directory->second + "/" + change.name;
+        if (WatchEntry* entry = Find(path.c_str()))
+            entry->dirty = true;
+    }
+    if (overflowed)
+        for (int i = 0; i < m_watched.Size(); ++i)
+            m_watched.GetData(i)->dirty = true;
+    m_lock.Leave();
 }
 
 // Entries are removed only by this thread, so the entry being examined stays
 // valid while the lock is released around the file-system call.
-bool FileUpdateWatcher::Scan()
+bool FileUpdateWatcher::Scan(bool all, bool poll)
 {
     m_lock.Enter("FileWatcherProc1");
-    m_lastScan = GetHighResTime();
+    double now = GetHighResTime();
+    if (all || poll)
+        m_lastScan = now;
+    if (all)
+        m_lastSweep = now;
+    bool changed = false;
+    int polled = 0;
     for (int i = 0; i < m_watched.Size(); ++i) {
         WatchEntry* entry = m_watched.GetData(i);
+        polled += !entry->notified;
+        if (!all && !entry->dirty && !(poll && !entry->notified))
+            continue;
+        entry->dirty = false;
         m_lock.Leave();
         if (StopRequested())
             return false;
@@ -162,6 +295,8 @@ bool FileUpdateWatcher::Scan()
         int64_t seconds, nanoseconds;
         Examine(entry, &state, &seconds, &nanoseconds);
         m_lock.Enter("FileWatcherProc2");
+        changed = changed || !entry->scanned || !SameFileVersion(entry->state.stamp, state.stamp) ||
+                  entry->state.hash != state.hash || entry->state.hashKnown != state.hashKnown;
         // A file that cannot be examined keeps its time; that it is gone still counts.
         if (state.stamp.exists)
             entry->modTime = state.stamp.modSeconds;
@@ -170,13 +305,19 @@ bool FileUpdateWatcher::Scan()
         entry->takenNanoseconds = nanoseconds;
         entry->scanned = true;
     }
+    m_polled = polled;
     m_lock.Leave();
+    if (changed) {
+        ++m_changes;
+        SystemWakeEventLoop();
+    }
     return !StopRequested();
 }
 
 void FileUpdateWatcher::Examine(const WatchEntry* entry, FileState* state, int64_t* seconds,
                                 int64_t* nanoseconds)
 {
+    ++m_reads;
     GetWallTime(seconds, nanoseconds);
     state->stamp = GetFileStamp(entry->path);
     if (!state->stamp.exists)
@@ -198,16 +339,18 @@ void FileUpdateWatcher::ApplyRemovals()
     m_lock.Enter("FileWatcherProc3");
     while (!m_stop && m_pendingRemovals.Size() > 0) {
         char* path = m_pendingRemovals.GetData(0);
-        for (int i = 0; i < m_watched.Size(); ++i) {
-            WatchEntry* entry = m_watched.GetData(i);
-            if (strcmp(entry->path, path) != 0)
-                continue;
-            if (--entry->watchCount == 0) {
-                m_watched.RemoveData(i);
-                free(entry->path);
-                delete entry;
+        WatchEntry* entry = Find(path);
+        if (entry && --entry->watchCount == 0) {
+            for (int i = 0; i < m_watched.Size(); ++i) {
+                if (m_watched.GetData(i) == entry) {
+                    m_watched.RemoveData(i);
+                    break;
+                }
             }
-            break;
+            m_byPath.erase(entry->path);
+            UnwatchDirectory(entry);
+            free(entry->path);
+            delete entry;
         }
         m_pendingRemovals.RemoveData(0);
         free(path);

@@ -1,16 +1,31 @@
 #pragma once
-// The background thread that notices when watched files change on disk: about
-// once a second it reads the modification time of every watched path. The GUI
-// thread adds and ends watches and asks for times; one lock guards the lists.
+// The background thread that notices when watched files change on disk. The
+// system tells it which names in the files' folders changed, and it reads the
+// state of just those files at once; files whose folder cannot be watched are
+// read about once a second, and every file again in a slow sweep. The GUI
+// thread adds and ends watches and asks for times; one lock guards the lists,
+// and a table by path makes each question cost the same however many files
+// are watched. When it sees a file change, the thread wakes the main loop.
 #include "core/LinkedList.h"
 #include "platform/FileHelpers.h"
 #include "platform/NamedLock.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class SystemDirectoryEvents;
 
 class FileUpdateWatcher {
 public:
-    FileUpdateWatcher() = default;
+    // Files in folders that report their changes are still all read this often.
+    static constexpr double kSweepSeconds = 30.0;
+
+    FileUpdateWatcher();
     // Stops the thread first, so that it never outlives the lists.
     ~FileUpdateWatcher();
     FileUpdateWatcher(const FileUpdateWatcher&) = delete;
@@ -41,6 +56,11 @@ public:
     };
     // False when the path is not watched or has not been scanned yet.
     bool GetState(const char* path, FileState* state);
+    // Counts the scans that found a watched file changed (or saw it for the
+    // first time); each such scan also wakes the main loop.
+    uint64_t ChangeCount() const { return m_changes.load(); }
+    // How many times a file's state was read from the file system.
+    uint64_t ReadCount() const { return m_reads.load(); }
 
 private:
     struct WatchEntry {
@@ -52,27 +72,57 @@ private:
         // When the stamp was taken, to tell whether it is racy.
         int64_t takenSeconds = 0;
         int64_t takenNanoseconds = 0;
+        std::string directory;
+        // The folder reports changes; a change was reported since the last read.
+        bool notified = false;
+        bool dirty = true;
+    };
+    struct DirectoryWatch {
+        int watch = -1;
+        int users = 0;
     };
 
     static void ThreadProc(void* watcher);
     void Run();
-    // Reads every watched file's time; false when a stop was asked for.
-    bool Scan();
+    // Reads the state of every watched file (all), or of those reported changed
+    // and, when `poll`, of those whose folder reports nothing; false when a stop
+    // was asked for.
+    bool Scan(bool all, bool poll);
+    // Waits for reported changes, a wake or `seconds`, and marks the files changed.
+    void WaitForChanges(double seconds);
+    // Under the lock: the entry's folder is watched (or tried), and one user less.
+    void WatchDirectory(WatchEntry* entry);
+    void UnwatchDirectory(WatchEntry* entry);
     // Outside the lock: the file's new state, hashed when its stamp moved or may
     // hide a rewrite. Only this thread writes entries, so reading `entry` is safe.
     void Examine(const WatchEntry* entry, FileState* state, int64_t* seconds, int64_t* nanoseconds);
     void ApplyRemovals();
     bool StopRequested();
+    // Sleeps at most `seconds`, or until a removal is queued or a stop asked for.
+    void WaitForWork(double seconds);
+    void WakeThread();
     // Under the lock: the entry of the path, or null.
     WatchEntry* Find(const char* path);
     void EmptyLists();
 
     LinkedList<WatchEntry*> m_watched;
+    std::unordered_map<std::string, WatchEntry*> m_byPath;
     NamedLock m_lock;
     LinkedList<char*> m_pendingRemovals;
     double m_lastScan = 0;
     // Set by Stop; the thread clears it as its last act.
     std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_changes{0};
+    std::atomic<uint64_t> m_reads{0};
+    std::unique_ptr<SystemDirectoryEvents> m_events;
+    std::unordered_map<std::string, DirectoryWatch> m_directories;
+    std::unordered_map<int, std::string> m_directoryOfWatch;
+    double m_lastSweep = 0;
+    // Entries whose folder reports nothing, counted at the last scan.
+    int m_polled = 0;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_wakeRequested = false;
     bool m_running = false;
     // The process whose thread it is; a forked child (a death test) must not
     // wait for a thread it does not have.

@@ -34,11 +34,25 @@ Font::~Font()
     SystemCloseFont(m_handle);
 }
 
+namespace {
+float g_screenScale = 1.0f;
+}
+
+void Font::SetScreenScale(float factor)
+{
+    g_screenScale = factor > 0.0f ? factor : 1.0f;
+}
+
+float Font::GetScreenScale()
+{
+    return g_screenScale;
+}
+
 bool Font::Create(const char* faceName, int points, bool fixedPitch)
 {
     FreeGlyphs();
     SystemCloseFont(m_handle);
-    m_handle = SystemOpenFont(faceName, points, fixedPitch, &m_metrics);
+    m_handle = SystemOpenFont(faceName, points, fixedPitch, &m_metrics, 96.0f * g_screenScale);
     if (!FatalAssert(m_handle != nullptr, "Couldn't find font '%s'", faceName))
         return false;
     m_fixedPitch = m_metrics.fixedPitch;

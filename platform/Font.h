@@ -15,7 +15,13 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Opens the font by family name at `points` (pixels = points * 96 / 72). With
+    // Fonts created after this call are drawn `factor` times as large (the
+    // user interface's scale on a high-density screen).
+    static void SetScreenScale(float factor);
+    static float GetScreenScale();
+
+    // Opens the font by family name at `points` (pixels = points * 96 / 72, times
+    // the screen scale). With
     // `fixedPitch` a proportional match is replaced by a monospaced one.
     // Reports "Couldn't find font '%s'" when nothing opens.
     bool Create(const char* faceName, int points, bool fixedPitch = false);

@@ -83,6 +83,7 @@ int InputManager::HandleMessage(const WindowMessage& message)
     case Type::KillFocus:
         m_hasFocus = 0;
         m_mouseX = m_mouseY = -1;
+        RequestRender();  // the caret and the focus frame go
         return 0;
     case Type::NcMouseMove:
         m_mouseX = m_mouseY = -1;
@@ -211,11 +212,15 @@ void InputManager::PublishButtons(double now)
     }
     m_leftPressedRaw = m_buttonClicked[MouseLeft];
     m_doubleClick = 0;
+    m_tripleClick = 0;
 
     if (m_leftPressedRaw) {
-        if (now - m_lastLeftClickTime < kDoubleClickTime) {
+        bool quick = now - m_lastLeftClickTime < kDoubleClickTime;
+        m_quickClicks = quick ? m_quickClicks + 1 : 1;
+        if (quick) {
             m_buttonClicked[MouseLeft] = 0;
             m_doubleClick = 1;
+            m_tripleClick = m_quickClicks == 3;
         }
         m_repeatLevel = 0;
         m_lastLeftClickTime = now;

@@ -44,6 +44,9 @@ public:
     unsigned char m_buttonClicked[3] = {};
     unsigned char m_buttonReleased[3] = {};
     unsigned char m_doubleClick = 0;
+    // The third left click of a quick run (a double-click, then one more click
+    // within the double-click time): set together with m_doubleClick.
+    unsigned char m_tripleClick = 0;
     unsigned char m_repeatTick = 0;
     int m_mouseX = 0;
     int m_mouseY = 0;
@@ -72,6 +75,8 @@ private:
     unsigned char m_buttonDownSeen[3] = {};
     unsigned char m_nonClientPress = 0;
     double m_lastLeftClickTime = -1000.0;
+    // Left clicks in the current quick run, each within the double-click time of the one before.
+    int m_quickClicks = 0;
     int m_repeatLevel = 0;
     unsigned char m_leftPressedRaw = 0;
     int m_previousX = 0;

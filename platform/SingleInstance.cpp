@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "platform/NamedLock.h"
 #include "platform/Thread.h"
+#include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemInstanceSocket.h"
 
 #include <atomic>
@@ -30,39 +31,59 @@ uint32_t GetU32(const char* bytes)
 
 }  // namespace
 
-int EncodeHandOver(const char* path, char* out, int size)
+int EncodeHandOver(const HandOverFile& file, char* out, int size)
 {
-    size_t length = strlen(path) + 1;
-    if (length > static_cast<size_t>(kMaxHandOverBytes) ||
-        kHandOverHeaderBytes + length > static_cast<size_t>(size))
+    if (!file.path || file.line < 0 || file.line > kMaxHandOverPosition || file.column < 0 ||
+        file.column > kMaxHandOverPosition)
+        return 0;
+    size_t pathBytes = strlen(file.path) + 1;
+    if (pathBytes > static_cast<size_t>(kMaxHandOverPathBytes))
+        return 0;
+    size_t length = pathBytes + kHandOverPlaceBytes;
+    if (kHandOverHeaderBytes + length > static_cast<size_t>(size))
         return 0;
     PutU32(out, kHandOverMarker);
     PutU32(out + 4, static_cast<uint32_t>(length));
-    memcpy(out + kHandOverHeaderBytes, path, length);
+    char* data = out + kHandOverHeaderBytes;
+    memcpy(data, file.path, pathBytes);
+    PutU32(data + pathBytes, static_cast<uint32_t>(file.line));
+    PutU32(data + pathBytes + 4, static_cast<uint32_t>(file.column));
+    PutU32(data + pathBytes + 8, file.wait ? kHandOverWait : 0);
     return kHandOverHeaderBytes + static_cast<int>(length);
 }
 
-const char* ParseHandOver(const char* message, int count)
+bool ParseHandOver(const char* message, int count, HandOverFile* file)
 {
-    if (count < kHandOverHeaderBytes + 1 || GetU32(message) != kHandOverMarker)
-        return nullptr;
+    if (count < kHandOverHeaderBytes + 1 + kHandOverPlaceBytes || GetU32(message) != kHandOverMarker)
+        return false;
     uint32_t length = GetU32(message + 4);
-    if (length < 1 || length > static_cast<uint32_t>(kMaxHandOverBytes) ||
+    if (length > static_cast<uint32_t>(kMaxHandOverBytes) ||
         static_cast<int>(length) != count - kHandOverHeaderBytes)
-        return nullptr;
+        return false;
     const char* path = message + kHandOverHeaderBytes;
-    if (memchr(path, 0, length) != path + length - 1)
-        return nullptr;
-    return path;
+    int pathBytes = static_cast<int>(length) - kHandOverPlaceBytes;
+    if (memchr(path, 0, pathBytes) != path + pathBytes - 1)
+        return false;
+    uint32_t line = GetU32(path + pathBytes);
+    uint32_t column = GetU32(path + pathBytes + 4);
+    uint32_t flags = GetU32(path + pathBytes + 8);
+    if (line > static_cast<uint32_t>(kMaxHandOverPosition) ||
+        column > static_cast<uint32_t>(kMaxHandOverPosition) || (flags & ~kHandOverWait) != 0)
+        return false;
+    file->path = path;
+    file->line = static_cast<int>(line);
+    file->column = static_cast<int>(column);
+    file->wait = (flags & kHandOverWait) != 0;
+    return true;
 }
 
-HandOver HandOverToRunningInstance(const char* path, int* answer)
+HandOver HandOverToRunningInstance(const HandOverFile& file, int* answer, int* waitConnection)
 {
     char socketPath[4200];
     if (!SystemInstanceSocketPath(socketPath, sizeof(socketPath)))
         return HandOver::NoInstance;
     char message[kHandOverHeaderBytes + kMaxHandOverBytes];
-    int size = EncodeHandOver(path, message, sizeof(message));
+    int size = EncodeHandOver(file, message, sizeof(message));
     if (size == 0)
         return HandOver::NoInstance;
     int fd = SystemInstanceConnect(socketPath);
@@ -70,7 +91,10 @@ HandOver HandOverToRunningInstance(const char* path, int* answer)
         return HandOver::NoInstance;
     char reply[4];
     bool done = SystemSocketWrite(fd, message, size) && SystemSocketRead(fd, reply, 4, kAnswerTimeoutMs);
-    SystemSocketClose(fd);
+    if (done && file.wait && waitConnection)
+        *waitConnection = fd;
+    else
+        SystemSocketClose(fd);
     if (done) {
         *answer = static_cast<int>(GetU32(reply));
         return HandOver::Done;
@@ -83,9 +107,63 @@ HandOver HandOverToRunningInstance(const char* path, int* answer)
     return HandOver::Failed;
 }
 
+bool InstanceListening()
+{
+    char socketPath[4200];
+    return SystemInstanceSocketPath(socketPath, sizeof(socketPath)) && SystemInstanceListening(socketPath);
+}
+
+void WaitForHandOverAnswer(int connection)
+{
+    // Any byte, or the end of the connection, means the wait is over.
+    SystemSocketWaitReadable(connection, -1);
+    SystemSocketClose(connection);
+}
+
+namespace {
+
+// Callers waiting for their documents, over all listeners. Beyond this many a
+// waiting caller is answered at once, so that open connections stay bounded.
+const int kMaxWaitConnections = 64;
+std::atomic<int> g_waitConnections{0};
+
+// A waiting caller keeps its connection while there is room; past the bound
+// it is answered at once like any other.
+bool TakeWaitSlot()
+{
+    if (++g_waitConnections <= kMaxWaitConnections)
+        return true;
+    --g_waitConnections;
+    return false;
+}
+
+}  // namespace
+
+void FinishHandOverWait(int connection)
+{
+    if (connection < 0)
+        return;
+    char reply[4];
+    PutU32(reply, 0);
+    SystemSocketWrite(connection, reply, 4);
+    SystemSocketClose(connection);
+    --g_waitConnections;
+}
+
+struct QueuedHandOver {
+    std::string message;
+    int waitConnection;
+};
+
 struct HandOverState {
+    ~HandOverState()
+    {
+        // Messages never taken: their waiting callers are let go.
+        for (const QueuedHandOver& queued : messages)
+            FinishHandOverWait(queued.waitConnection);
+    }
     NamedLock lock;
-    std::deque<std::string> messages;  // guarded by lock
+    std::deque<QueuedHandOver> messages;  // guarded by lock
     std::atomic<bool> stopping{false};
     std::atomic<int> readers{0};
     std::atomic<int> references{1};
@@ -94,7 +172,9 @@ struct HandOverState {
 
 namespace {
 
-const int kAcceptWaitMs = 100;
+// How often the accepting thread looks at the stop flag: each look wakes the
+// idle program, so it is rare (Stop does not wait for it).
+const int kAcceptWaitMs = 1000;
 const int kMaxReaders = 16;
 
 HandOverState* Share(HandOverState* state)
@@ -115,7 +195,7 @@ struct Connection {
 };
 
 // Reads one message within the deadline; answers its byte count, 0 for a
-// message that is late, cut off or not a hand-over.
+// message that is late, cut off or not a hand-over (its data is checked by the caller).
 int ReadMessage(int peer, char* buffer)
 {
     double start = GetHighResTime();
@@ -127,8 +207,7 @@ int ReadMessage(int peer, char* buffer)
     int left = kHandOverDeadlineMs - static_cast<int>((GetHighResTime() - start) * 1000.0);
     if (left <= 0 || !SystemSocketRead(peer, buffer + kHandOverHeaderBytes, static_cast<int>(length), left))
         return 0;
-    int count = kHandOverHeaderBytes + static_cast<int>(length);
-    return ParseHandOver(buffer, count) ? count : 0;
+    return kHandOverHeaderBytes + static_cast<int>(length);
 }
 
 void ServeConnection(void* parameter)
@@ -137,13 +216,22 @@ void ServeConnection(void* parameter)
     HandOverState* state = connection->state;
     char buffer[kHandOverHeaderBytes + kMaxHandOverBytes];
     int count = ReadMessage(connection->peer, buffer);
-    if (count > 0 && !state->stopping) {
-        state->lock.Enter("ServeConnection");
-        state->messages.emplace_back(buffer, count);
-        state->lock.Leave();
+    HandOverFile file;
+    if (count > 0 && !state->stopping && ParseHandOver(buffer, count, &file)) {
+        bool keep = file.wait && TakeWaitSlot();
         char reply[4];
         PutU32(reply, 0);
-        SystemSocketWrite(connection->peer, reply, 4);
+        // The answer goes first: once queued, the main thread may finish the wait.
+        if (!SystemSocketWrite(connection->peer, reply, 4) && keep) {
+            --g_waitConnections;
+            keep = false;
+        }
+        state->lock.Enter("ServeConnection");
+        state->messages.push_back(QueuedHandOver{std::string(buffer, count), keep ? connection->peer : -1});
+        state->lock.Leave();
+        SystemWakeEventLoop();  // the main loop takes it in its next frame
+        if (keep)
+            connection->peer = -1;  // the main thread owns it now
     }
     SystemSocketClose(connection->peer);
     --state->readers;
@@ -202,16 +290,18 @@ bool SingleInstanceListener::Listen()
     return true;
 }
 
-bool SingleInstanceListener::Receive(char* buffer, int size, int* count)
+bool SingleInstanceListener::Receive(char* buffer, int size, int* count, int* waitConnection)
 {
     if (!m_state)
         return false;
     m_state->lock.Enter("SingleInstanceListener::Receive");
-    bool found = !m_state->messages.empty() && static_cast<int>(m_state->messages.front().size()) <= size;
+    bool found =
+        !m_state->messages.empty() && static_cast<int>(m_state->messages.front().message.size()) <= size;
     if (found) {
-        const std::string& message = m_state->messages.front();
-        memcpy(buffer, message.data(), message.size());
-        *count = static_cast<int>(message.size());
+        const QueuedHandOver& queued = m_state->messages.front();
+        memcpy(buffer, queued.message.data(), queued.message.size());
+        *count = static_cast<int>(queued.message.size());
+        *waitConnection = queued.waitConnection;
         m_state->messages.pop_front();
     }
     m_state->lock.Leave();

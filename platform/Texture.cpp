@@ -4,6 +4,7 @@
 #include "platform/BackBuffer.h"
 #include "platform/Bitmap.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -57,5 +58,86 @@ void Texture::Draw(int x, int y) const
         for (int column = firstColumn; column < lastColumn; ++column)
             if (source[column] & kOpaque)
                 target[column] = source[column] & 0x00FFFFFFu;
+    }
+}
+
+namespace {
+
+// One channel of the source at (u, v), bilinear over the opaque neighbours;
+// answers the opaque share (0..1) of the four.
+float SampleSmooth(const uint32_t* pixels, int width, int height, float u, float v, float rgb[3])
+{
+    int x0 = static_cast<int>(floorf(u));
+    int y0 = static_cast<int>(floorf(v));
+    float fx = u - x0;
+    float fy = v - y0;
+    float weightSum = 0.0f;
+    float opaque = 0.0f;
+    rgb[0] = rgb[1] = rgb[2] = 0.0f;
+    for (int dy = 0; dy <= 1; ++dy)
+        for (int dx = 0; dx <= 1; ++dx) {
+            int sx = x0 + dx < 0 ? 0 : x0 + dx >= width ? width - 1 : x0 + dx;
+            int sy = y0 + dy < 0 ? 0 : y0 + dy >= height ? height - 1 : y0 + dy;
+            float weight = (dx ? fx : 1.0f - fx) * (dy ? fy : 1.0f - fy);
+            uint32_t pixel = pixels[sy * width + sx];
+            if (!(pixel >> 24))
+                continue;
+            opaque += weight;
+            weightSum += weight;
+            rgb[0] += weight * ((pixel >> 16) & 0xFF);
+            rgb[1] += weight * ((pixel >> 8) & 0xFF);
+            rgb[2] += weight * (pixel & 0xFF);
+        }
+    if (weightSum > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            rgb[i] /= weightSum;
+    return opaque;
+}
+
+uint32_t Mix(uint32_t target, const float rgb[3], float share)
+{
+    auto channel = [&](int shift, float value) {
+        float old = static_cast<float>((target >> shift) & 0xFF);
+        return static_cast<uint32_t>(old + (value - old) * share + 0.5f) << shift;
+    };
+    return channel(16, rgb[0]) | channel(8, rgb[1]) | channel(0, rgb[2]);
+}
+
+}  // namespace
+
+void Texture::DrawScaled(int x, int y, float scale) const
+{
+    BackBuffer* buffer = g_backBuffer;
+    if (scale == 1.0f || scale <= 0.0f) {
+        Draw(x, y);
+        return;
+    }
+    if (!buffer || !m_pixels)
+        return;
+    int width = static_cast<int>(lroundf(m_width * scale));
+    int height = static_cast<int>(lroundf(m_height * scale));
+    bool whole = scale == floorf(scale);
+    for (int row = 0; row < height; ++row) {
+        int ty = y + row;
+        if (ty < buffer->m_clipTop || ty >= buffer->m_clipBottom)
+            continue;
+        uint32_t* target = buffer->Row(ty);
+        for (int column = 0; column < width; ++column) {
+            int tx = x + column;
+            if (tx < buffer->m_clipLeft || tx >= buffer->m_clipRight)
+                continue;
+            if (whole) {
+                uint32_t pixel =
+                    m_pixels[(row / static_cast<int>(scale)) * m_width + column / static_cast<int>(scale)];
+                if (pixel & kOpaque)
+                    target[tx] = pixel & 0x00FFFFFFu;
+                continue;
+            }
+            float rgb[3];
+            float share = SampleSmooth(m_pixels, m_width, m_height, (column + 0.5f) / scale - 0.5f,
+                                       (row + 0.5f) / scale - 0.5f, rgb);
+            if (share > 0.0f)
+                target[tx] = Mix(target[tx], rgb, share);
+        }
     }
 }

@@ -16,6 +16,9 @@ public:
     // Draws with the top-left corner at (x, y), leaving the back buffer visible
     // where the texture is transparent.
     void Draw(int x, int y) const;
+    // Draws `scale` times as large: pixels repeated for a whole factor (sharp),
+    // blended from the four nearest for any other (smooth, with soft edges).
+    void DrawScaled(int x, int y, float scale) const;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

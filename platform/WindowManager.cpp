@@ -1,17 +1,26 @@
 #include "platform/WindowManager.h"
 
 #include "core/FatalAssert.h"
+#include "core/StartUp.h"
 #include "app/MainLoop.h"
+#include "platform/ChangedAreas.h"
 #include "platform/FileOpenTarget.h"
+#include "platform/FrameLog.h"
 #include "platform/ImageFile.h"
 #include "platform/InputManager.h"
 #include "platform/ResourceManager.h"
 #include "platform/Texture.h"
+#include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemWindow.h"
 
 #include <cstdio>
 
 WindowManager* g_windowManager = nullptr;
+
+void WakeEventLoop()
+{
+    SystemWakeEventLoop();
+}
 
 namespace {
 
@@ -103,13 +112,74 @@ void WindowManager::ResizeBackBuffer(int width, int height)
 {
     m_backBuffer.Resize(width, height);
     g_backBuffer = &m_backBuffer;
+    m_shown.clear();
 }
 
 void WindowManager::Flip()
 {
-    SystemPresent(m_backBuffer.Pixels(), m_backBuffer.Width(),
-                  m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width(),
-                  m_height < m_backBuffer.Height() ? m_height : m_backBuffer.Height());
+    int width = m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width();
+    int height = m_height < m_backBuffer.Height() ? m_height : m_backBuffer.Height();
+    size_t pixels = static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height();
+    if (m_shown.size() == pixels && pixels > 0) {
+        std::vector<PixelRect> changed =
+            ChangedAreas::Update(m_backBuffer.Pixels(), m_shown.data(), width, height, m_backBuffer.Width());
+        std::vector<SystemRect> rects;
+        long long area = 0;
+        for (const PixelRect& r : changed) {
+            rects.push_back(SystemRect{r.x, r.y, r.width, r.height});
+            area += r.Area();
+        }
+        if (SystemPresentRects(m_backBuffer.Pixels(), m_backBuffer.Width(), width, height, rects.data(),
+                               static_cast<int>(rects.size()))) {
+            m_presentedRects = static_cast<int>(rects.size());
+            m_presentedArea = area;
+            return;
+        }
+    }
+    PresentWhole(width, height);
+}
+
+void WindowManager::PresentWhole(int width, int height)
+{
+    const uint32_t* pixels = m_backBuffer.Pixels();
+    m_shown.assign(pixels, pixels + static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height());
+    SystemPresent(pixels, m_backBuffer.Width(), width, height);
+    m_presentedRects = 1;
+    m_presentedArea = static_cast<long long>(width) * height;
+    MarkFramePresented();
+}
+
+void WindowManager::PresentArea(int x, int y, int width, int height)
+{
+    int right = x + width, bottom = y + height;
+    int maxRight = m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width();
+    int maxBottom = m_height < m_backBuffer.Height() ? m_height : m_backBuffer.Height();
+    x = x < 0 ? 0 : x;
+    y = y < 0 ? 0 : y;
+    right = right > maxRight ? maxRight : right;
+    bottom = bottom > maxBottom ? maxBottom : bottom;
+    size_t pixels = static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height();
+    if (m_shown.size() != pixels || pixels == 0) {
+        PresentWhole(maxRight, maxBottom);
+        return;
+    }
+    if (right <= x || bottom <= y) {
+        m_presentedRects = 0;
+        m_presentedArea = 0;
+        return;
+    }
+    int pitch = m_backBuffer.Width();
+    for (int row = y; row < bottom; ++row)
+        for (int column = x; column < right; ++column)
+            m_shown[static_cast<size_t>(row) * pitch + column] =
+                m_backBuffer.Pixels()[static_cast<size_t>(row) * pitch + column];
+    SystemRect rect{x, y, right - x, bottom - y};
+    if (!SystemPresentRects(m_backBuffer.Pixels(), pitch, maxRight, maxBottom, &rect, 1)) {
+        PresentWhole(maxRight, maxBottom);
+        return;
+    }
+    m_presentedRects = 1;
+    m_presentedArea = static_cast<long long>(rect.width) * rect.height;
 }
 
 void WindowManager::SetClip(int left, int top, int width, int height)
@@ -154,8 +224,11 @@ void WindowManager::SetTitle(const char* text)
 void WindowManager::PumpMessages()
 {
     WindowMessage message;
-    while (SystemPollMessage(&message))
+    while (SystemPollMessage(&message)) {
+        if (message.type == WindowMessageType::KeyDown || message.type == WindowMessageType::SysKeyDown)
+            g_frameLog.NoteKey(message.time);
         WindowProcedure(message);
+    }
     ReceiveHandOvers();
 }
 
@@ -168,13 +241,36 @@ void WindowManager::ReceiveHandOvers()
 {
     static char buffer[kHandOverHeaderBytes + kMaxHandOverBytes];
     int count = 0;
-    while (m_instance.Receive(buffer, sizeof(buffer), &count)) {
+    int waitConnection = -1;
+    while (m_instance.Receive(buffer, sizeof(buffer), &count, &waitConnection)) {
         WindowMessage message;
         message.type = WindowMessageType::CopyData;
         message.text = buffer;
         message.x = count;
+        message.y = waitConnection + 1;
         WindowProcedure(message);
     }
+    if (m_handOverTarget)
+        m_handOverTarget->AdvanceWaits();
+}
+
+void WindowManager::ReceiveHandOver(const WindowMessage& message)
+{
+    HandOverFile file;
+    int waitConnection = message.y - 1;
+    if (!ParseHandOver(message.text, message.x, &file)) {
+        FinishHandOverWait(waitConnection);
+        return;
+    }
+    BringToFront();
+    if (m_handOverTarget) {
+        m_handOverTarget->OpenHandedOver(file, file.wait ? waitConnection : -1);
+        if (!file.wait)
+            FinishHandOverWait(waitConnection);
+        return;
+    }
+    OpenFile(file.path);
+    FinishHandOverWait(waitConnection);
 }
 
 int WindowManager::WindowProcedure(const WindowMessage& message)
@@ -199,15 +295,19 @@ int WindowManager::WindowProcedure(const WindowMessage& message)
         if (g_inputManager)
             g_inputManager->m_closeRequest = 1;
         return 0;
+    case Type::Wake:
+    case Type::Exposed:
+        // Another thread handed something over, or the window lost what it showed.
+        RequestRender();
+        return 0;
     case Type::CopyData:
-        if (const char* path = ParseHandOver(message.text, message.x)) {
-            BringToFront();
-            OpenFile(path);
-        }
+        ReceiveHandOver(message);
+        RequestRender();
         return 0;
     case Type::DropFile:
         if (message.text)
             OpenFile(message.text);
+        RequestRender();
         return 0;
     default:
         if (g_inputManager && g_inputManager->HandleMessage(message) == 0)

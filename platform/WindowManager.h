@@ -6,6 +6,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowMessage.h"
 
+#include <cstdint>
+#include <vector>
+
 class FileOpenTarget;
 
 struct WindowPlacement {
@@ -31,8 +34,11 @@ public:
     static WindowPlacement PlaceWindow(int left, int top, int width, int height, int desktopLeft,
                                        int desktopTop, int desktopWidth, int desktopHeight);
 
-    // Copies the back buffer to the window.
+    // Shows the back buffer in the window: only the blocks that differ from what
+    // the window shows are sent (all of it after a resize or an expose).
     void Flip();
+    // Shows one rectangle of the back buffer (a caret's blink).
+    void PresentArea(int x, int y, int width, int height);
     void SetClip(int left, int top, int width, int height);
     void SetCapture();
     void ReleaseCapture();
@@ -44,7 +50,8 @@ public:
 
     // Dispatches every waiting message and hand-over through the window procedure.
     void PumpMessages();
-    // Waits at most that long for the next message (the loop's sleep).
+    // Waits at most that long for the next message (the loop's sleep); a
+    // negative time waits until one comes.
     void WaitForMessage(int milliseconds);
     // Stops receiving paths from later starts and removes the socket (at exit).
     void StopListening() { m_instance.Stop(); }
@@ -64,7 +71,13 @@ public:
     int m_height = 0;
     int m_border = 0;
     int m_caption = 0;
+    // What the last present sent: rectangles and pixels.
+    int m_presentedRects = 0;
+    long long m_presentedArea = 0;
     FileOpenTarget* m_fileOpenTarget = nullptr;
+    // Takes the files of later starts with their places and waits; without
+    // one they go to the file-open target and nobody waits.
+    HandOverTarget* m_handOverTarget = nullptr;
     // False for a separate instance (--new-instance): it neither listens for
     // later starts nor takes the socket from the running one.
     bool m_singleInstance = true;
@@ -73,11 +86,20 @@ private:
     void ResizeBackBuffer(int width, int height);
     void SetIcon();
     void ReceiveHandOvers();
+    void ReceiveHandOver(const WindowMessage& message);
+
+    void PresentWhole(int width, int height);
 
     BackBuffer m_backBuffer;
+    // A copy of what the window shows, to find what a frame changed.
+    std::vector<uint32_t> m_shown;
     SingleInstanceListener m_instance;
     bool m_created = false;
     bool m_maximised = false;
 };
 
 extern WindowManager* g_windowManager;
+
+// Ends the main loop's wait from any thread, so that it takes what the thread
+// handed over in its next frame.
+void WakeEventLoop();

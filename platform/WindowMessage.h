@@ -25,7 +25,9 @@ enum class WindowMessageType {
     Maximised,
     Restored,
     DropFile,  // text: the dropped file's path
-    CopyData,  // code: marker; x: byte count with terminator; text: the data
+    CopyData,  // x: byte count of the message; text: the message; y: the waiting connection + 1, or 0
+    Wake,      // another thread has something for the loop (SystemWakeEventLoop)
+    Exposed,   // the system lost what the window showed: present it all again
 };
 
 enum MouseButton { MouseLeft = 0, MouseMiddle = 1, MouseRight = 2 };
@@ -37,6 +39,8 @@ struct WindowMessage {
     int y = 0;
     // Alt was held when the event happened.
     bool altHeld = false;
+    // When the system received the event, in seconds of GetHighResTime (0: unknown).
+    double time = 0.0;
     // Valid while the message is handled.
     const char* text = nullptr;
 };

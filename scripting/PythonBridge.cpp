@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/FatalAssert.h"
+#include "core/StartUp.h"
 #include "core/StringHelpers.h"
 #include "gui/StatusBar.h"
 #include "platform/FileHelpers.h"
@@ -80,17 +81,28 @@ bool WriteNewFile(const char* path, const char* text, int* error)
 }  // namespace
 
 PythonBridge::PythonBridge(const char* systemScriptPath, const char* userStartupPath,
-                           const PythonStartOptions& options, bool startPython)
-    : CommandReceiver("Script"), m_userStartupPath(NewStr(userStartupPath))
+                           const PythonStartOptions& options, bool startPython, bool startLater)
+    : CommandReceiver("Script"),
+      m_userStartupPath(NewStr(userStartupPath)),
+      m_options(options),
+      m_systemScriptPath(systemScriptPath)
 {
-    double started = GetHighResTime();
     RegisterReceiver(this);
     g_pythonBridge = this;
-    if (!startPython)
+    m_pending = startPython;
+    if (!startLater)
+        StartPending();
+}
+
+void PythonBridge::StartPending()
+{
+    if (!m_pending)
         return;
-    if (!Start(options))
+    m_pending = false;
+    double started = GetHighResTime();
+    if (!Start(m_options))
         return;
-    RunStartupScript(systemScriptPath);
+    RunStartupScript(m_systemScriptPath.c_str());
     RunUserStartupScript();
     m_startupSeconds = GetHighResTime() - started;
     DebugOut("Python startup time %.2f\n", m_startupSeconds);
@@ -165,6 +177,7 @@ void PythonBridge::RunUserStartupScript()
 
 char* PythonBridge::HandleCommand(const char*, const char* command, const char* args)
 {
+    StartPending();  // a command before the first frame is drawn
     if (!m_active || !command)
         return g_nothing;
     PythonLock lock;
@@ -211,7 +224,14 @@ PythonBridge* StartScripting()
     std::string userScript = std::string(GetHomeDirectory()) + "/user_startup.py";
     const char* off = getenv("VELLIX_NO_SCRIPTS");
     bool startPython = !(off && off[0]);
-    return new PythonBridge(systemScript.c_str(), userScript.c_str(), PythonStartOptions(), startPython);
+    // The interpreter and the scripts start once the first frame is on screen.
+    PythonBridge* bridge =
+        new PythonBridge(systemScript.c_str(), userScript.c_str(), PythonStartOptions(), startPython, true);
+    RunAfterFirstFrame([] {
+        if (g_pythonBridge)
+            g_pythonBridge->StartPending();
+    });
+    return bridge;
 }
 
 void AdvanceScripting()

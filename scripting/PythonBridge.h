@@ -27,8 +27,11 @@ public:
     // Registers "Script", starts the interpreter (once per process) and runs
     // the two scripts. With startPython false the receiver exists but no
     // interpreter is started (scripts switched off).
+    // With startLater the interpreter waits for StartPending (the editor calls it
+    // once its first frame is on screen) or for the first command to "Script".
     PythonBridge(const char* systemScriptPath, const char* userStartupPath,
-                 const PythonStartOptions& options = PythonStartOptions(), bool startPython = true);
+                 const PythonStartOptions& options = PythonStartOptions(), bool startPython = true,
+                 bool startLater = false);
     ~PythonBridge() override;
 
     char* HandleCommand(const char* sender, const char* command, const char* args) override;
@@ -40,6 +43,9 @@ public:
     // Once a frame: the output and the ends of commands that scripts started.
     void Advance();
 
+    // Starts the interpreter and runs the scripts when a later start is pending.
+    void StartPending();
+    bool IsStartPending() const { return m_pending; }
     bool IsPythonActive() const { return m_active; }
     const std::string& GetStartError() const { return m_startError; }
     double GetStartupSeconds() const { return m_startupSeconds; }
@@ -52,6 +58,9 @@ private:
     char* CallFunction(const char* name, const char* args);
 
     bool m_active = false;
+    bool m_pending = false;
+    PythonStartOptions m_options;
+    std::string m_systemScriptPath;
     std::string m_startError;
     double m_startupSeconds = 0.0;
 };
@@ -61,6 +70,7 @@ extern PythonBridge* g_pythonBridge;
 // The main function's step: the bridge on data/startup.py beside the program
 // and home + "/user_startup.py". With VELLIX_NO_SCRIPTS set to a non-empty
 // value no interpreter is started (to rule scripts out when something goes wrong).
+// The interpreter starts once the first frame is on screen.
 PythonBridge* StartScripting();
 // Once a frame, after the widget tree: the scripts' commands and the debugger bridge.
 void AdvanceScripting();

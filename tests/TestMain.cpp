@@ -57,6 +57,9 @@ int main(int argc, char** argv)
     setenv("VELLIX_MESSAGE_ANSWERS", "", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The interface scale never comes from the desktop the tests run on.
+    unsetenv("GDK_SCALE");
+    unsetenv("QT_SCALE_FACTOR");
     InstallSystemReporting();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -19,14 +19,17 @@
 #include "platform/ConfigFile.h"
 #include "platform/FileDetails.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileUpdateWatcher.h"
 #include "platform/HomeDirectory.h"
 #include "platform/Profiler.h"
 #include "platform/Thread.h"
 #include "platform/WindowManager.h"
 #include "platform/system/SystemFileKind.h"
 #include "platform/system/SystemFiles.h"
+#include "workspace/ExitQuestion.h"
 #include "workspace/RecentFiles.h"
 #include "workspace/RecoveryJournal.h"
+#include "workspace/UserSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +39,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+// Without a change seen by the watcher, documents are looked over this often.
+const double kAutoReloadSweepSeconds = 2.0;
+}  // namespace
 
 DocViewManager* g_docViewManager = nullptr;
 
@@ -71,7 +79,7 @@ DocViewManager::~DocViewManager()
     while (m_docs.Size() > 0) {
         DocEntry* entry = m_docs.GetData(0);
         TakeOutOfContainer(entry->m_view);
-        m_docs.RemoveData(0);
+        RemoveEntryAt(0);
         DestroyEntry(entry);
     }
     m_rows.EmptyAndDelete();
@@ -171,14 +179,45 @@ GuiWindow* DocViewManager::GetCurrentView()
     return CurrentView();
 }
 
+// A document by its exact path: a hash lookup, then its position by halving.
 int DocViewManager::FindByPath(const char* path)
 {
     if (!path)
         return -1;
-    for (int i = 0; i < m_docs.Size(); ++i)
-        if (strcmp(GetDocument(i)->GetPath(), path) == 0)
-            return i;
+    auto found = m_byPath.find(path);
+    if (found == m_byPath.end() || strcmp(found->second->m_view->m_document->GetPath(), path) != 0)
+        return -1;
+    return IndexOfEntry(found->second);
+}
+
+int DocViewManager::IndexOfEntry(DocEntry* entry)
+{
+    // The entries that sort equal to this one (the same name in another letter
+    // case, or every untitled document) lie just before the first that goes after it.
+    int after = InsertPosition(entry->m_view->m_document);
+    for (int index = after - 1; index >= 0; --index) {
+        DocEntry* other = m_docs.GetData(index);
+        if (other == entry)
+            return index;
+        if (InsertPosition(other->m_view->m_document) != after)
+            break;
+    }
+    for (int index = 0; index < m_docs.Size(); ++index) {  // not where the order says: a plain walk
+        if (m_docs.GetData(index) == entry)
+            return index;
+    }
     return -1;
+}
+
+void DocViewManager::RemoveEntryAt(int index)
+{
+    DocEntry* entry = m_docs.GetData(index);
+    if (!entry)
+        return;
+    auto found = m_byPath.find(entry->m_indexKey);
+    if (found != m_byPath.end() && found->second == entry)
+        m_byPath.erase(found);
+    m_docs.RemoveData(index);
 }
 
 static bool IsUntitled(Document* document)
@@ -264,9 +303,12 @@ int DocViewManager::OpenPath(const char* path, bool report)
             OfferInterruptedSaveBackup(fullPath);
         DocView* view = NewView();
         if (!view->m_document->Load(fullPath)) {
+            std::string text = std::string("Couldn't open ") + fullPath;
+            if (view->m_document->LoadError()[0])
+                text += std::string("\n") + view->m_document->LoadError();
             delete view;
             if (report)
-                ShowMessageBox("Vellix", (std::string("Couldn't open ") + fullPath).c_str(), MessageOk);
+                ShowMessageBox("Vellix", text.c_str(), MessageOk);
             return -1;
         }
         TakeOutOfContainer(m_blank);
@@ -286,6 +328,53 @@ int DocViewManager::OpenAndActivate(const char* path)
     int index = Open(path);
     if (index != -1)
         Activate(index);
+    return index;
+}
+
+// A file can be created only in a folder that exists: otherwise a message
+// naming the folder, and true.
+static bool ReportMissingFolder(const FileDetails& details, const char* action)
+{
+    std::string folder = details.GetDirectory();
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (SystemGetFileKind(folder.c_str()) == SystemKindDirectory)
+        return false;
+    std::string text = std::string("Couldn't ") + action + " " + details.GetFullPath() + "\nThe folder " +
+                       folder + " does not exist.";
+    ShowMessageBox("Vellix", text.c_str(), MessageOk);
+    if (g_statusBar)
+        g_statusBar->ShowError("Couldn't %s %s: the folder %s does not exist", action, details.GetFileName(),
+                               folder.c_str());
+    return true;
+}
+
+int DocViewManager::OpenOrCreate(const char* path)
+{
+    if (!path || !path[0])
+        return -1;
+    char expanded[4200];
+    ExpandSpecialName(path, expanded, sizeof(expanded));
+    FileDetails details(expanded);
+    const char* fullPath = details.GetFullPath();
+    if (FindByPath(fullPath) >= 0 || SystemGetFileKind(fullPath) != SystemKindMissing)
+        return OpenAndActivate(path);
+    if (ReportMissingFolder(details, "open"))
+        return -1;
+    DocView* view = NewView();
+    view->m_document->SetPath(fullPath);
+    if (HighlighterLanguage* language = FindLanguageByFilename(fullPath))
+        view->m_document->SetHighlighter(language->m_name);
+    TakeOutOfContainer(m_blank);
+    if (m_replaceStartupDoc && m_docs.Size() > 0 && !GetDocument(0)->IsModified()) {
+        Close(0, true);
+        RebuildRows();
+    }
+    m_saveListPending = true;
+    int index = InsertSorted(view);
+    Activate(index);
+    if (g_windowManager)
+        g_windowManager->BringToFront();
     return index;
 }
 
@@ -322,7 +411,9 @@ int DocViewManager::InsertSorted(DocView* view)
 {
     m_replaceStartupDoc = false;
     int position = InsertPosition(view->m_document);
-    m_docs.PutDataAtIndex(new DocEntry{view, 0}, position);
+    DocEntry* entry = new DocEntry{view, 0, view->m_document->GetPath()};
+    m_docs.PutDataAtIndex(entry, position);
+    m_byPath[entry->m_indexKey] = entry;
     if (position <= m_currentDoc)
         ++m_currentDoc;
     InsertRowsForDoc(position);
@@ -447,7 +538,7 @@ bool DocViewManager::Close(int index, bool prompt)
         m_saveListPending = true;
     }
     TakeOutOfContainer(entry->m_view);
-    m_docs.RemoveData(index);
+    RemoveEntryAt(index);
     if (m_docs.Size() == 0)
         Focus(this);
     DestroyEntry(entry);
@@ -586,6 +677,15 @@ void DocViewManager::AutoReloadChangedDocuments()
     double now = GetHighResTime();
     if (now - m_lastAutoReload < 0.25 || (g_guiManager && g_guiManager->m_exiting))
         return;
+    // The watcher wakes the loop when a scan finds a file changed; between such
+    // scans the look over every document is a slow sweep (a document that an
+    // undo made unmodified again may then reload).
+    unsigned long long changes = g_fileUpdateWatcher.ChangeCount();
+    if (g_fileUpdateWatcher.IsRunning() && changes == m_watcherChangesSeen &&
+        now - m_lastAutoReloadSweep < kAutoReloadSweepSeconds)
+        return;
+    m_watcherChangesSeen = changes;
+    m_lastAutoReloadSweep = now;
     m_lastAutoReload = now;
     if (g_localSettings && g_localSettings->GetInt("AutoReloadUnmodified", 1) == 0)
         return;
@@ -646,10 +746,14 @@ bool DocViewManager::Save(int index)
         return false;
     if (StartsWithNoCase(document->GetPath(), kUntitledPrefix))
         return SaveWithDialog(index);
+    if (ReportMissingFolder(document->m_fileDetails, "save"))
+        return false;
     if (!ConfirmSave(document))
         return false;
-    if (document->Save())
+    if (document->Save()) {
+        ApplySavedSettingsFile(document->GetPath());
         return true;
+    }
     if (g_statusBar)
         g_statusBar->ShowError("Couldn't save file %s: %s", document->GetPath(),
                                FileErrorText(document->m_saveError ? document->m_saveError : EIO));
@@ -698,7 +802,7 @@ bool DocViewManager::SaveAs(int index, const char* path)
     } else if (index < m_currentDoc) {
         --m_currentDoc;
     }
-    m_docs.RemoveData(index);
+    RemoveEntryAt(index);
     DocView* view = entry->m_view;
     delete entry;
     Activate(InsertSorted(view));
@@ -715,16 +819,15 @@ void DocViewManager::PromptSaveBeforeQuit()
         return;
     LinkedList<DocView*> toAsk;
     for (int i = 0; i < m_docs.Size(); ++i) {
-        Document* document = GetDocument(i);
-        if (document->IsModified() && !document->m_declinedSave)
+        if (ExitAsksAboutDocument(GetDocument(i)))
             toAsk.PutDataAtEnd(m_docs.GetData(i)->m_view);
     }
+    if (ExitQuestionFor(toAsk.Size()) == ExitQuestion::AllAtOnce && !AskAboutAllBeforeQuit(toAsk))
+        return;
     for (int i = 0; i < toAsk.Size(); ++i) {
-        int index = 0;
-        while (index < m_docs.Size() && m_docs.GetData(index)->m_view != toAsk.GetData(i))
-            ++index;
+        int index = IndexOfView(toAsk.GetData(i));
         Document* document = GetDocument(index);
-        if (!document || !document->IsModified() || document->m_declinedSave)
+        if (!document || !ExitAsksAboutDocument(document))
             continue;
         std::string text = std::string("Save changes to ") + document->GetPath();
         MessageResult answer = ShowMessageBox("Vellix", text.c_str(), MessageYesNoCancel);
@@ -734,11 +837,61 @@ void DocViewManager::PromptSaveBeforeQuit()
         }
         if (answer == ResultYes && Save(index))
             continue;
-        g_guiManager->CancelExit();
-        for (int j = 0; j < m_docs.Size(); ++j)
-            GetDocument(j)->m_declinedSave = false;
+        CancelExitQuestions();
         return;
     }
+}
+
+bool DocViewManager::ExitAsksAboutDocument(Document* document)
+{
+    bool empty = document->GetLineCount() == 1 && document->GetLineLength(0) == 0;
+    return ExitAsksAbout(document->IsModified(), document->m_declinedSave, IsUntitled(document), empty);
+}
+
+int DocViewManager::IndexOfView(DocView* view)
+{
+    for (int index = 0; index < m_docs.Size(); ++index)
+        if (m_docs.GetData(index)->m_view == view)
+            return index;
+    return -1;
+}
+
+void DocViewManager::CancelExitQuestions()
+{
+    g_guiManager->CancelExit();
+    for (int j = 0; j < m_docs.Size(); ++j)
+        GetDocument(j)->m_declinedSave = false;
+}
+
+// One box for several unsaved documents. True when the exit goes on to the
+// questions for each document (after Save All or Discard All none is left);
+// false when it stops: Cancel, or a save that failed or whose dialog was
+// cancelled (then nothing is lost and the program keeps running).
+bool DocViewManager::AskAboutAllBeforeQuit(LinkedList<DocView*>& views)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < views.Size(); ++i)
+        names.push_back(views.GetData(i)->m_document->GetPath());
+    MessageResult answer =
+        ShowMessageBox("Vellix", UnsavedDocumentsText(names).c_str(), MessageSaveAllDiscardAll);
+    if (answer == ResultAskEach)
+        return true;
+    if (answer == ResultDiscardAll) {
+        for (int i = 0; i < views.Size(); ++i)
+            views.GetData(i)->m_document->m_declinedSave = true;
+        return true;
+    }
+    if (answer == ResultSaveAll) {
+        bool saved = true;
+        for (int i = 0; i < views.Size() && saved; ++i) {
+            int index = IndexOfView(views.GetData(i));
+            saved = index < 0 || Save(index);
+        }
+        if (saved)
+            return true;
+    }
+    CancelExitQuestions();
+    return false;
 }
 
 void DocViewManager::SaveOpenFileList()

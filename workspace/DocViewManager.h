@@ -14,6 +14,8 @@
 #include "workspace/FileListRow.h"
 
 #include <atomic>
+#include <string>
+#include <unordered_map>
 
 class BlankWindow;
 class DocView;
@@ -23,8 +25,9 @@ class StackingContainer;
 class VScrollBar;
 
 struct DocEntry {
-    DocView* m_view;  // owned; the view owns its Document
-    int m_stamp;      // activation stamp, 0 when never activated
+    DocView* m_view;         // owned; the view owns its Document
+    int m_stamp;             // activation stamp, 0 when never activated
+    std::string m_indexKey;  // the path it is found by in m_byPath
 };
 
 class DocViewManager : public GuiWindow, public FileOpenTarget, public DocumentViewSource {
@@ -44,6 +47,10 @@ public:
     // Documents; indices are positions in m_docs.
     int Open(const char* path);
     int OpenAndActivate(const char* path);
+    // A name that does not exist yet becomes an empty document with that path,
+    // created by its first save; its folder must exist (else a message and -1).
+    // Any other path goes to OpenAndActivate.
+    int OpenOrCreate(const char* path);
     void Activate(int index);
     void Select(int index);
     void NewUntitled();
@@ -110,12 +117,15 @@ public:
     void Render() override;
 
     LinkedList<DocEntry*> m_docs;
+    // Every entry by the path it had when it was put in the list (exact bytes).
+    std::unordered_map<std::string, DocEntry*> m_byPath;
     LinkedList<FileListRow*> m_rows;
     int m_currentDoc = -1;
     LinkedList<char*> m_pendingOpens;
     NamedLock m_pendingLock;
     bool m_replaceStartupDoc = false;
     bool m_saveListPending = false;
+    int m_listWrites = 0;  // times the list of open files was written
     char* m_title;
     int m_stampCounter = 0;
     int m_cyclePos = 0;
@@ -136,6 +146,10 @@ public:
 private:
     int InsertSorted(DocView* view);
     int InsertPosition(Document* document);
+    // Takes the entry at `index` out of the list and out of m_byPath.
+    void RemoveEntryAt(int index);
+    // The position of an entry of the list, found by halving on its sort order.
+    int IndexOfEntry(DocEntry* entry);
     DocView* NewView();
     void DestroyEntry(DocEntry* entry);
     // Open; with report false, files that cannot be opened are skipped
@@ -186,9 +200,19 @@ private:
     void OfferInterruptedSaveBackup(const char* path);
     // Asks before a save writes over a deleted, changed or write-protected file.
     bool ConfirmSave(Document* document);
+    // An exit asks about documents with unsaved changes, except untitled ones left empty.
+    bool ExitAsksAboutDocument(Document* document);
+    bool AskAboutAllBeforeQuit(LinkedList<DocView*>& views);
+    void CancelExitQuestions();
+    // The index of the document shown in `view`, or -1.
+    int IndexOfView(DocView* view);
     // Closing without a prompt and without a recent-files entry, for a reload.
     bool m_reloading = false;
     double m_lastAutoReload = 0;
+    // The watcher's change count at the last look over every document, and when
+    // the last look was: without a change only a slow sweep looks again.
+    unsigned long long m_watcherChangesSeen = 0;
+    double m_lastAutoReloadSweep = -1000.0;
 };
 
 // The one manager, set by its constructor; null before.

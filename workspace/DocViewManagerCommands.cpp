@@ -20,6 +20,7 @@
 #include "platform/Profiler.h"
 #include "platform/TextReader.h"
 #include "platform/Thread.h"
+#include "platform/WindowManager.h"
 #include "workspace/FileChooser.h"
 #include "workspace/OpenFilesList.h"
 
@@ -207,8 +208,11 @@ void DocViewManager::StartOpenDialog(const char* directory)
 
 void DocViewManager::AddPendingOpen(const char* path)
 {
-    ScopedNamedLock hold(m_pendingLock, "DVM::AddPendingOpen");
-    m_pendingOpens.PutDataAtEnd(NewStr(path));
+    {
+        ScopedNamedLock hold(m_pendingLock, "DVM::AddPendingOpen");
+        m_pendingOpens.PutDataAtEnd(NewStr(path));
+    }
+    WakeEventLoop();
 }
 
 // The list is taken over under the lock and opened after it is released:
@@ -301,6 +305,7 @@ bool DocViewManager::SaveOpenFilesList()
     }
     char* fileName = JoinPath(m_homeDirectory, kOpenFilesName);
     int error = 0;
+    ++m_listWrites;
     bool saved = WriteFileSafely(fileName, text.data(), text.size(), &error);
     if (!saved && g_statusBar)
         g_statusBar->ShowError("Couldn't save the list of open files %s: %s", fileName, FileErrorText(error));

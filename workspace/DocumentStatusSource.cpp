@@ -38,6 +38,8 @@ int DocumentStatusSource::GetDocumentFields(StatusBar& bar, char fields[][kField
         add("Size: %s", size);
         if (bar.m_cachedReadOnly)
             add("%s", "Read Only");
+    } else if (file.GetDirectory()[0] && !document.m_diskStamp.exists) {
+        add("%s", "New file");  // a name that the first save creates
     }
     add("%s", document.m_lineEnding == LineEnding::Dos ? "DOS" : "Unix");
     add(document.GetTabsAsSpaces() ? "Spaces: %d" : "Tabs: %d", document.m_tabSize);

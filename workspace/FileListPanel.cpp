@@ -9,6 +9,7 @@
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/GuiManager.h"
+#include "gui/UiScale.h"
 #include "gui/KeyCodes.h"
 #include "gui/Menu.h"
 #include "gui/MenuBar.h"
@@ -196,7 +197,7 @@ int DocViewManager::RowAt(int x, int y)
     for (int i = 0; i < m_rows.Size(); ++i) {
         FileListRow* row = m_rows.GetData(i);
         if (row->m_y < offset && offset <= row->m_y + height && x > m_left &&
-            x < m_left + TextWidth(row->m_text) + 15)
+            x < m_left + TextWidth(row->m_text) + Scaled(15))
             return i;
     }
     return -1;
@@ -363,7 +364,7 @@ void DocViewManager::Render()
 
 void DocViewManager::RenderRows()
 {
-    int left = m_left + 9;
+    int left = m_left + Scaled(9);
     int height = RowHeight();
     int first = static_cast<int>(m_scrollPos) / height;
     for (int i = first < 0 ? 0 : first; i < m_rows.Size(); ++i) {
@@ -374,7 +375,7 @@ void DocViewManager::RenderRows()
         if (row->m_selected)
             RenderSelectionBox(row, left, top);
     }
-    SetClipRect(m_left, m_top, m_width - 4, m_height);
+    SetClipRect(m_left, m_top, m_width - Scaled(4), m_height);
     if (g_propFont)
         g_propFont->BeginBatch();
     for (int i = first < 0 ? 0 : first; i < m_rows.Size(); ++i) {
@@ -385,8 +386,8 @@ void DocViewManager::RenderRows()
         if (row->IsFolder()) {
             ProfileSection label("RenderPathLabel");
             SetTextColour(g_colourWhite);
-            int available = m_width - 6 - (m_scrollBar->IsHidden() ? 0 : m_scrollBar->m_width);
-            DrawPathLabel(row->m_text, left - 6, top + 2, available);
+            int available = m_width - Scaled(6) - (m_scrollBar->IsHidden() ? 0 : m_scrollBar->m_width);
+            DrawPathLabel(row->m_text, left - Scaled(6), top + Scaled(2), available);
         } else {
             RenderFileRow(row, left, top);
         }
@@ -400,14 +401,15 @@ void DocViewManager::RenderSelectionBox(FileListRow* row, int left, int top)
     Document* document = RowDocument(row);
     int width = TextWidth(row->m_text);
     if (document && document->HasChangedOnDisk())
-        width += 8;
+        width += Scaled(8);
     if (document && document->IsModified())
-        width += 9;
+        width += Scaled(9);
     Colour colour = SelectionColour(row->m_docIndex == m_currentDoc);
     int height = RowHeight();
-    DrawRectFilled(left - 5, top + 1, width + 10, height - 2, colour);
+    int t = Scaled(1);
+    DrawRectFilled(left - Scaled(5), top + t, width + Scaled(10), height - 2 * t, colour);
     Colour outline(Brighten(colour.m_r), Brighten(colour.m_g), Brighten(colour.m_b));
-    DrawRectOutline(left - 6, top, width + 12, height, outline);
+    DrawFrameOutline(left - Scaled(6), top, width + Scaled(12), height, outline);
 }
 
 void DocViewManager::RenderFileRow(FileListRow* row, int left, int top)
@@ -419,16 +421,19 @@ void DocViewManager::RenderFileRow(FileListRow* row, int left, int top)
     SetTextColour(Colour(grey, grey, grey));
     int x = left;
     if (document && document->IsModified()) {
-        g_propFont->DrawText(x, top + 2, "*", 1);
-        x += TextWidth("*") + 3;
+        g_propFont->DrawText(x, top + Scaled(2), "*", 1);
+        x += TextWidth("*") + Scaled(3);
     }
     if (document && document->HasChangedOnDisk()) {
         // Blinks: shown in alternate periods of two thirds of a second.
-        if (static_cast<long long>(GetHighResTime() * 1.5) % 2 == 0)
-            g_propFont->DrawText(x, top + 2, "!", 1);
-        x += TextWidth("!") + 3;
+        double now = GetHighResTime();
+        long long period = static_cast<long long>(now * 1.5);
+        if (period % 2 == 0)
+            g_propFont->DrawText(x, top + Scaled(2), "!", 1);
+        RequestRenderAt((period + 1) / 1.5);
+        x += TextWidth("!") + Scaled(3);
     }
-    g_propFont->DrawText(x, top + 2, row->m_text, INT_MAX);
+    g_propFont->DrawText(x, top + Scaled(2), row->m_text, INT_MAX);
 }
 
 // ---- Folder labels ----

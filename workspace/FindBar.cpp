@@ -8,6 +8,7 @@
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "gui/EditBox.h"
+#include "gui/UiScale.h"
 #include "gui/GuiManager.h"
 #include "gui/IconButton.h"
 #include "gui/KeyBindingTable.h"
@@ -57,7 +58,7 @@ Toggle* NewToggle(const char* name, const char* label, int hotkey, GuiWindow* ow
 
 }  // namespace
 
-FindBar::FindBar(GuiWindow* owner) : GuiWindow("FindBar", owner, 20, kModes[0].height)
+FindBar::FindBar(GuiWindow* owner) : GuiWindow("FindBar", owner, 20, Scaled(kModes[0].height))
 {
     m_matchCase = NewToggle("MatchCase", "Match case", 6, this);
     m_backwards = NewToggle("SearchBackwards", "Backwards", 0, this);
@@ -109,7 +110,7 @@ void FindBar::ApplyMode(int mode)
     for (int i = 0; i < m_editBoxCount[mode]; ++i)
         m_tabOrder.PutDataAtEnd(boxes[mode][i]);
     m_currentBox = 0;
-    m_height = kModes[mode].height;
+    m_height = Scaled(kModes[mode].height);
 }
 
 void FindBar::SetMode(int mode)
@@ -349,8 +350,8 @@ void FindBar::Render()
     if (g_propFont) {
         SetTextColour(g_guiManager->m_textColourNormal);
         for (int row = 0; row < m_editBoxCount[m_mode]; ++row)
-            g_propFont->DrawText(m_left + 10, m_top + 5 + kRowStep * row, kModes[m_mode].labels[row],
-                                 INT_MAX);
+            g_propFont->DrawText(m_left + Scaled(10), m_top + Scaled(5) + Scaled(kRowStep) * row,
+                                 kModes[m_mode].labels[row], INT_MAX);
     }
     for (int i = 0; i < ToggleCount(); ++i)
         ModeToggle(i)->Render();
@@ -364,60 +365,64 @@ void FindBar::Render()
 
 int FindBar::ToggleWidth(Toggle* toggle) const
 {
-    return 14 + (g_propFont ? g_propFont->GetTextWidth(toggle->m_label, INT_MAX) : 0);
+    return Scaled(14) + (g_propFont ? g_propFont->GetTextWidth(toggle->m_label, INT_MAX) : 0);
 }
 
 void FindBar::PlaceToggle(Toggle* toggle, int right, int top)
 {
     int width = ToggleWidth(toggle);
-    toggle->SetRect(right - width, top, width, 12);
+    toggle->SetRect(right - width, top, width, Scaled(12));
 }
 
 void FindBar::LayoutEditBoxes(int left, int top, int right)
 {
-    int height = (g_propFont ? g_propFont->GetHeight() : 13) + 5;
+    int height = (g_propFont ? g_propFont->GetHeight() : 13) + Scaled(5);
     for (int row = 0; row < m_tabOrder.Size(); ++row)
-        m_tabOrder.GetData(row)->SetRect(left, top + 3 + kRowStep * row, right - left - 25, height);
+        m_tabOrder.GetData(row)->SetRect(left, top + Scaled(3) + Scaled(kRowStep) * row,
+                                         right - left - Scaled(25), height);
 }
 
 void FindBar::LayoutMode0(int x, int y, int w, int cw, int boxWidth)
 {
-    PlaceToggle(m_wholeWord, x + w - cw - 9, y + 7);
-    PlaceToggle(m_matchCase, m_wholeWord->m_left - kToggleGap, y + 7);
-    PlaceToggle(m_regExp, x + w - 6, y + 29);
-    PlaceToggle(m_backwards, m_regExp->m_left - kToggleGap, y + 29);
-    m_findNextButton->SetRect(x + boxWidth / 2 - 35, y + 25, kButtonWidth, kButtonHeight);
+    PlaceToggle(m_wholeWord, x + w - cw - Scaled(9), y + Scaled(7));
+    PlaceToggle(m_matchCase, m_wholeWord->m_left - Scaled(kToggleGap), y + Scaled(7));
+    PlaceToggle(m_regExp, x + w - Scaled(6), y + Scaled(29));
+    PlaceToggle(m_backwards, m_regExp->m_left - Scaled(kToggleGap), y + Scaled(29));
+    m_findNextButton->SetRect(x + boxWidth / 2 - Scaled(35), y + Scaled(25), Scaled(kButtonWidth),
+                              Scaled(kButtonHeight));
 }
 
 void FindBar::LayoutMode1(int x, int y, int w, int cw)
 {
-    PlaceToggle(m_regExp, x + w - cw - 9, y + 7);
-    PlaceToggle(m_backwards, m_regExp->m_left - kToggleGap, y + 7);
-    PlaceToggle(m_wholeWord, m_backwards->m_left - kToggleGap, y + 7);
-    PlaceToggle(m_matchCase, m_wholeWord->m_left - kToggleGap, y + 7);
+    PlaceToggle(m_regExp, x + w - cw - Scaled(9), y + Scaled(7));
+    PlaceToggle(m_backwards, m_regExp->m_left - Scaled(kToggleGap), y + Scaled(7));
+    PlaceToggle(m_wholeWord, m_backwards->m_left - Scaled(kToggleGap), y + Scaled(7));
+    PlaceToggle(m_matchCase, m_wholeWord->m_left - Scaled(kToggleGap), y + Scaled(7));
     int l = m_matchCase->m_left;
-    int s = (x + w - l - 215) / 2 + 70;
-    m_findNextButton->SetRect(l, y + 25, kButtonWidth, kButtonHeight);
-    m_replaceButton->SetRect(l + s, y + 25, kButtonWidth, kButtonHeight);
-    m_replaceAllButton->SetRect(l + 2 * s, y + 25, kButtonWidth, kButtonHeight);
+    int s = (x + w - l - Scaled(215)) / 2 + Scaled(70);
+    m_findNextButton->SetRect(l, y + Scaled(25), Scaled(kButtonWidth), Scaled(kButtonHeight));
+    m_replaceButton->SetRect(l + s, y + Scaled(25), Scaled(kButtonWidth), Scaled(kButtonHeight));
+    m_replaceAllButton->SetRect(l + 2 * s, y + Scaled(25), Scaled(kButtonWidth), Scaled(kButtonHeight));
 }
 
 void FindBar::LayoutFileModes(int x, int y, int w, int cw)
 {
-    PlaceToggle(m_regExp, x + w - cw - 9, y + 7);
-    PlaceToggle(m_wholeWord, m_regExp->m_left - kToggleGap, y + 7);
-    PlaceToggle(m_matchCase, m_wholeWord->m_left - kToggleGap, y + 7);
+    PlaceToggle(m_regExp, x + w - cw - Scaled(9), y + Scaled(7));
+    PlaceToggle(m_wholeWord, m_regExp->m_left - Scaled(kToggleGap), y + Scaled(7));
+    PlaceToggle(m_matchCase, m_wholeWord->m_left - Scaled(kToggleGap), y + Scaled(7));
     int l = m_matchCase->m_left;
-    m_cdButton->SetRect(l - 20, m_pathBox->m_top, 15, 15);
-    m_goButton->SetRect((x + w - l - 75) / 2 + l, y + (m_mode == 2 ? 48 : 70), kButtonWidth, kButtonHeight);
+    m_cdButton->SetRect(l - Scaled(20), m_pathBox->m_top, Scaled(15), Scaled(15));
+    m_goButton->SetRect((x + w - l - Scaled(75)) / 2 + l, y + Scaled(m_mode == 2 ? 48 : 70),
+                        Scaled(kButtonWidth), Scaled(kButtonHeight));
 }
 
 void FindBar::SetRect(int x, int y, int w, int h)
 {
     GuiWindow::SetRect(x, y, w, h);
-    int cw = m_closeButton ? m_closeButton->m_width : 16;
+    int cw = m_closeButton ? m_closeButton->m_width : Scaled(16);
     if (m_closeButton)
-        m_closeButton->SetRect(x + w - cw - 4, y + 3, m_closeButton->m_width, m_closeButton->m_height);
+        m_closeButton->SetRect(x + w - cw - Scaled(4), y + Scaled(3), m_closeButton->m_width,
+                               m_closeButton->m_height);
     // The toggles' places fix L, the left edge of "Match case", which the edit boxes end at.
     if (m_mode == 0)
         LayoutMode0(x, y, w, cw, 0);
@@ -425,9 +430,10 @@ void FindBar::SetRect(int x, int y, int w, int h)
         LayoutMode1(x, y, w, cw);
     else
         PlaceToggle(m_matchCase,
-                    x + w - cw - 9 - ToggleWidth(m_regExp) - ToggleWidth(m_wholeWord) - 2 * kToggleGap,
-                    y + 7);
-    LayoutEditBoxes(x + 60, y, m_matchCase->m_left);
+                    x + w - cw - Scaled(9) - ToggleWidth(m_regExp) - ToggleWidth(m_wholeWord) -
+                        2 * Scaled(kToggleGap),
+                    y + Scaled(7));
+    LayoutEditBoxes(x + Scaled(60), y, m_matchCase->m_left);
     if (m_mode == 0)
         LayoutMode0(x, y, w, cw, m_findBox->m_width);
     else if (m_mode >= 2)

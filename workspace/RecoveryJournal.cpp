@@ -9,12 +9,14 @@
 #include "workspace/DocViewManager.h"
 #include "workspace/OpenFilesList.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +29,9 @@ const char kSuffix[] = ".journal";
 const int kSummaryBytes = 40;
 // The copy is kept in pieces of this size: no piece is ever moved to grow.
 const size_t kChunkBytes = 1 << 20;
+// Written pieces are kept for the next copies up to this many: fresh memory
+// costs a page fault per page on first touch, more than the copy itself.
+const size_t kSpareChunks = 48;
 
 std::thread::id g_guiThread;
 
@@ -196,11 +201,39 @@ struct JournalWriter {
             lock.unlock();
             Do(job);
             lock.lock();
+            writer->KeepSpares(job.chunks);
             writer->busy = false;
             writer->idle.notify_all();
         }
         writer->stopped = true;
         writer->idle.notify_all();
+    }
+
+    // An emptied piece of at least kChunkBytes from an earlier copy, or a new one.
+    std::string TakeChunk()
+    {
+        std::string chunk;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!spare.empty()) {
+                chunk.swap(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (chunk.capacity() < kChunkBytes)
+            chunk.reserve(kChunkBytes);
+        return chunk;
+    }
+
+    // With the mutex held.
+    void KeepSpares(std::vector<std::string>& chunks)
+    {
+        for (std::string& chunk : chunks) {
+            if (spare.size() >= kSpareChunks || chunk.capacity() < kChunkBytes)
+                continue;
+            chunk.clear();
+            spare.push_back(std::move(chunk));
+        }
     }
 
     static void Do(const Job& job)
@@ -225,6 +258,7 @@ struct JournalWriter {
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<Job> jobs;
+    std::vector<std::string> spare;
     bool busy = false;
     bool stop = false;
     bool stopped = false;
@@ -236,6 +270,8 @@ struct RecoveryJournal::Entry {
     Document* document = nullptr;
     std::string journalPath;
     bool hasJournal = false;
+    // In m_pending: a change reported, a snapshot due or under way, a journal to remove.
+    bool pending = false;
     // The text state last handed to the writer.
     uint64_t journalledCount = 0;
     LineEnding journalledEnding = LineEnding::Unix;
@@ -247,13 +283,13 @@ struct RecoveryJournal::Entry {
     bool copying = false;
     uint64_t copyCount = 0;
     LineEnding copyEnding = LineEnding::Unix;
-    LinkedList<DocumentLine*>::Node* next = nullptr;
+    int nextLine = 0;
     std::vector<std::string> chunks;
     size_t textSize = 0;
 };
 
 RecoveryJournal::RecoveryJournal(const std::string& directory)
-    : m_directory(directory), m_writer(new JournalWriter)
+    : m_directory(directory), m_previousListener(GetDocumentChangeListener()), m_writer(new JournalWriter)
 {
     g_guiThread = std::this_thread::get_id();
     CreateDirectories(m_directory.c_str());
@@ -261,22 +297,23 @@ RecoveryJournal::RecoveryJournal(const std::string& directory)
         m_writer->stopped = true;
         DebugOut("The recovery journal's writer could not start\n");
     }
+    SetDocumentChangeListener(this);
 }
 
 RecoveryJournal::~RecoveryJournal()
 {
+    if (GetDocumentChangeListener() == this)
+        SetDocumentChangeListener(m_previousListener);
     m_writer->Stop();
     delete m_writer;
-    for (Entry* entry : m_entries)
-        delete entry;
+    for (auto& item : m_entries)
+        delete item.second;
 }
 
-RecoveryJournal::Entry* RecoveryJournal::FindEntry(Document* document)
+RecoveryJournal::Entry* RecoveryJournal::FindEntry(Document* document) const
 {
-    for (Entry* entry : m_entries)
-        if (entry->document == document)
-            return entry;
-    return nullptr;
+    auto found = m_entries.find(document);
+    return found == m_entries.end() ? nullptr : found->second;
 }
 
 RecoveryJournal::Entry* RecoveryJournal::EntryOf(Document* document)
@@ -286,43 +323,55 @@ RecoveryJournal::Entry* RecoveryJournal::EntryOf(Document* document)
     Entry* entry = new Entry;
     entry->document = document;
     entry->seenCount = document->m_changeCount - 1;  // the first look counts as a change
-    m_entries.push_back(entry);
+    m_entries.emplace(document, entry);
     return entry;
 }
 
-void RecoveryJournal::Advance(double now, const std::vector<Document*>& documents)
+void RecoveryJournal::MarkPending(Entry& entry)
 {
-    for (size_t i = 0; i < m_entries.size();) {
-        Entry* entry = m_entries[i];
-        bool open = false;
-        for (Document* document : documents)
-            open = open || document == entry->document;
-        if (open) {
-            ++i;
-            continue;
-        }
-        RemoveJournal(*entry);
-        delete entry;
-        m_entries.erase(m_entries.begin() + static_cast<long>(i));
+    if (entry.pending)
+        return;
+    entry.pending = true;
+    m_pending.push_back(&entry);
+}
+
+void RecoveryJournal::OnDocumentChanged(Document* document)
+{
+    if (!m_lastChanged || m_lastChanged->document != document)
+        m_lastChanged = EntryOf(document);
+    MarkPending(*m_lastChanged);
+}
+
+void RecoveryJournal::Advance(double now)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        Entry* entry = m_pending[i];
+        ++m_lookCount;
+        if (Look(*entry, now))
+            m_pending[kept++] = entry;
+        else
+            entry->pending = false;
     }
-    for (Document* document : documents)
-        Look(*EntryOf(document), now);
+    m_pending.resize(kept);
     double deadline = GetHighResTime() + m_sliceSeconds;
-    for (Entry* entry : m_entries)
+    for (Entry* entry : m_pending)
         if (entry->copying && !CopySlice(*entry, deadline))
             break;
 }
 
 // Notices changes and starts a snapshot once the edits pause, or once the
-// oldest change not yet journalled has waited long enough.
-void RecoveryJournal::Look(Entry& entry, double now)
+// oldest change not yet journalled has waited long enough. Answers whether the
+// entry still has work.
+bool RecoveryJournal::Look(Entry& entry, double now)
 {
     Document* document = entry.document;
     if (!document->IsModified()) {
         entry.copying = false;
         entry.waitingSince = -1.0;
+        entry.seenCount = document->m_changeCount;
         RemoveJournal(entry);
-        return;
+        return false;
     }
     if (document->m_changeCount != entry.seenCount) {
         entry.seenCount = document->m_changeCount;
@@ -334,14 +383,47 @@ void RecoveryJournal::Look(Entry& entry, double now)
                       entry.journalledEnding == document->m_lineEnding;
     if (journalled) {
         entry.waitingSince = -1.0;
-        return;
+        return entry.copying;
     }
     if (entry.waitingSince < 0)
         entry.waitingSince = now;
     bool due = now - entry.lastChange >= kQuietSeconds || now - entry.waitingSince >= kLongestWait;
-    if (entry.copying || !due)
-        return;
-    StartCopy(entry);
+    if (!entry.copying && due)
+        StartCopy(entry);
+    return true;
+}
+
+// When Advance next has work for the entry (seconds of the clock Advance is given).
+double RecoveryJournal::NextWorkTime(const Entry& entry) const
+{
+    const double now = -std::numeric_limits<double>::infinity();
+    const double never = std::numeric_limits<double>::infinity();
+    const Document* document = entry.document;
+    if (entry.copying)
+        return now;
+    if (!document->IsModified())
+        return entry.hasJournal ? now : never;  // a journal to remove, or nothing
+    if (document->m_changeCount != entry.seenCount)
+        return now;
+    if (entry.hasJournal && entry.journalledCount == document->m_changeCount &&
+        entry.journalledEnding == document->m_lineEnding)
+        return never;
+    if (entry.waitingSince < 0)
+        return now;
+    return std::min(entry.lastChange + kQuietSeconds, entry.waitingSince + kLongestWait);
+}
+
+double RecoveryJournal::SecondsUntilNextWork(double now) const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const Entry* entry : m_pending)
+        next = std::min(next, NextWorkTime(*entry));
+    return next == std::numeric_limits<double>::infinity() ? next : std::max(0.0, next - now);
+}
+
+double RecoveryJournal::SecondsUntilNextWork() const
+{
+    return SecondsUntilNextWork(GetHighResTime());
 }
 
 // The copy starts with the header; its length is filled in at the end.
@@ -351,7 +433,7 @@ void RecoveryJournal::StartCopy(Entry& entry)
     entry.copying = true;
     entry.copyCount = document->m_changeCount;
     entry.copyEnding = document->m_lineEnding;
-    entry.next = document->m_lines.First();
+    entry.nextLine = 0;
     entry.chunks.clear();
     entry.chunks.push_back(RecoveryHeader(MakeRecord(entry), 0));
     entry.textSize = 0;
@@ -361,9 +443,10 @@ void RecoveryJournal::Append(Entry& entry, const char* bytes, size_t length)
 {
     std::string* chunk = &entry.chunks.back();
     if (chunk->size() + length > chunk->capacity() && chunk->size() > 0) {
-        entry.chunks.emplace_back();
+        entry.chunks.push_back(m_writer->TakeChunk());
         chunk = &entry.chunks.back();
-        chunk->reserve(length > kChunkBytes ? length : kChunkBytes);
+        if (length > chunk->capacity())
+            chunk->reserve(length);
     }
     chunk->append(bytes, length);
     entry.textSize += length;
@@ -373,15 +456,17 @@ void RecoveryJournal::Append(Entry& entry, const char* bytes, size_t length)
 // the writer. Answers false when the time ran out.
 bool RecoveryJournal::CopySlice(Entry& entry, double deadline)
 {
+    Document* document = entry.document;
     const char* lineEnd = entry.copyEnding == LineEnding::Dos ? "\r\n" : "\n";
     size_t lineEndLength = strlen(lineEnd);
     size_t copiedSinceCheck = 0;
-    while (entry.next) {
-        DocumentLine* line = entry.next->data;
-        Append(entry, line->Text(), line->length);
-        copiedSinceCheck += line->length + 16;
-        entry.next = entry.next->next;
-        if (entry.next)
+    int lineCount = document->GetLineCount();
+    while (entry.nextLine < lineCount) {
+        int y = entry.nextLine++;
+        int length = document->GetLineLength(y);
+        Append(entry, document->GetLine(y), static_cast<size_t>(length));
+        copiedSinceCheck += static_cast<size_t>(length) + 16;
+        if (entry.nextLine < lineCount)
             Append(entry, lineEnd, lineEndLength);
         if (copiedSinceCheck >= (64u << 10)) {
             copiedSinceCheck = 0;
@@ -431,14 +516,16 @@ void RecoveryJournal::RemoveJournal(Entry& entry)
 
 void RecoveryJournal::Forget(Document* document)
 {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i]->document != document)
-            continue;
-        RemoveJournal(*m_entries[i]);
-        delete m_entries[i];
-        m_entries.erase(m_entries.begin() + static_cast<long>(i));
+    Entry* entry = FindEntry(document);
+    if (!entry)
         return;
-    }
+    RemoveJournal(*entry);
+    if (entry->pending)
+        m_pending.erase(std::find(m_pending.begin(), m_pending.end(), entry));
+    if (m_lastChanged == entry)
+        m_lastChanged = nullptr;
+    m_entries.erase(document);
+    delete entry;
 }
 
 void RecoveryJournal::Adopt(Document* document, const std::string& journalPath)
@@ -449,11 +536,13 @@ void RecoveryJournal::Adopt(Document* document, const std::string& journalPath)
     entry->journalPath = journalPath;
     entry->hasJournal = true;
     entry->journalledCount = document->m_changeCount - 1;  // written again with this run's header
+    MarkPending(*entry);
 }
 
 void RecoveryJournal::WriteAllNow()
 {
-    for (Entry* entry : m_entries) {
+    for (auto& item : m_entries) {
+        Entry* entry = item.second;
         if (!entry->document->IsModified())
             continue;
         StartCopy(*entry);
@@ -464,9 +553,9 @@ void RecoveryJournal::WriteAllNow()
 
 void RecoveryJournal::Finish()
 {
-    for (Entry* entry : m_entries) {
-        entry->copying = false;
-        RemoveJournal(*entry);
+    for (auto& item : m_entries) {
+        item.second->copying = false;
+        RemoveJournal(*item.second);
     }
     WaitForWriter();
 }
@@ -492,8 +581,8 @@ std::vector<std::string> RecoveryJournal::LeftoverJournals()
         if (item->isDirectory || !EndsWith(path, kSuffix))
             continue;
         bool ours = false;
-        for (Entry* entry : m_entries)
-            ours = ours || (entry->hasJournal && entry->journalPath == path);
+        for (auto& owned : m_entries)
+            ours = ours || (owned.second->hasJournal && owned.second->journalPath == path);
         if (!ours)
             paths.push_back(path);
     }
@@ -585,6 +674,10 @@ void StartRecoveryJournal(DocViewManager* manager)
     SetFatalQuitHook(FatalQuit);
     if (!manager)
         return;
+    // Changes made before the journal listened (none at a usual start).
+    for (int i = 0; i < manager->GetDocCount(); ++i)
+        if (Document* document = manager->GetDocument(i); document && document->IsModified())
+            g_recoveryJournal->OnDocumentChanged(document);
     for (const std::string& path : g_recoveryJournal->LeftoverJournals()) {
         bool ok = false;
         RecoveryRecord record;
@@ -603,12 +696,14 @@ void StartRecoveryJournal(DocViewManager* manager)
 
 void AdvanceRecoveryJournal(double now)
 {
-    if (!g_recoveryJournal || !g_docViewManager)
-        return;
-    std::vector<Document*> documents;
-    for (int i = 0; i < g_docViewManager->GetDocCount(); ++i)
-        documents.push_back(g_docViewManager->GetDocument(i));
-    g_recoveryJournal->Advance(now, documents);
+    if (g_recoveryJournal)
+        g_recoveryJournal->Advance(now);
+}
+
+double SecondsUntilRecoveryJournalWork()
+{
+    return g_recoveryJournal ? g_recoveryJournal->SecondsUntilNextWork()
+                             : std::numeric_limits<double>::infinity();
 }
 
 void ForgetJournalledDocument(Document* document)

@@ -8,9 +8,11 @@
 // a document, or a normal exit, removes its journal; the next start offers back
 // each journal that a killed run left behind.
 #include "document/Document.h"
+#include "document/DocumentChangeListener.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DocViewManager;
@@ -34,7 +36,7 @@ bool DecodeRecoveryRecord(const std::string& bytes, RecoveryRecord* record);
 // $XDG_STATE_HOME/Vellix/recovery, or $HOME/.local/state/Vellix/recovery.
 std::string RecoveryDirectory();
 
-class RecoveryJournal {
+class RecoveryJournal final : public DocumentChangeListener {
 public:
     // Seconds without an edit before the text is taken, and the longest an
     // edit waits while edits keep coming; copying time allowed per frame.
@@ -42,16 +44,29 @@ public:
     static constexpr double kLongestWait = 0.75;
     static constexpr double kSliceSeconds = 0.004;
 
+    // Listens to document changes until it is destroyed.
     explicit RecoveryJournal(const std::string& directory);
     // Waits for the writer to finish what it was given; journals stay.
     ~RecoveryJournal();
     RecoveryJournal(const RecoveryJournal&) = delete;
     RecoveryJournal& operator=(const RecoveryJournal&) = delete;
 
-    // Once a frame on the GUI thread with the open documents: notices new
-    // changes, copies a slice of a snapshot under way, hands finished ones to
-    // the writer, and removes the journals of documents with nothing unsaved.
-    void Advance(double now, const std::vector<Document*>& documents);
+    // Documents report their changes; only those are looked at afterwards.
+    void OnDocumentChanged(Document* document) override;
+    void OnDocumentDestroyed(Document* document) override { Forget(document); }
+
+    // Once a frame on the GUI thread (`now` in seconds of GetHighResTime):
+    // looks at the documents that reported changes, copies a slice of a
+    // snapshot under way, hands finished ones to the writer, and removes the
+    // journals of documents with nothing unsaved. Documents without news are
+    // not touched.
+    void Advance(double now);
+    // Seconds from `now` until Advance has work: 0 while a copy is under way or
+    // a change waits to be looked at, the time until a snapshot is due, and
+    // infinity when no document has anything pending.
+    double SecondsUntilNextWork(double now) const;
+    // The same from the current time (GetHighResTime), for the main loop.
+    double SecondsUntilNextWork() const;
     // The document is about to be destroyed: its journal goes.
     void Forget(Document* document);
     // The document's text came from this journal file, which it keeps.
@@ -72,12 +87,16 @@ public:
     const std::string& Directory() const { return m_directory; }
     // Copying time allowed per frame (tests make it tiny to copy in many slices).
     void SetSliceSeconds(double seconds) { m_sliceSeconds = seconds; }
+    // Documents looked at by Advance so far (tests count them).
+    uint64_t LookCount() const { return m_lookCount; }
 
 private:
     struct Entry;
-    Entry* FindEntry(Document* document);
+    Entry* FindEntry(Document* document) const;
     Entry* EntryOf(Document* document);
-    void Look(Entry& entry, double now);
+    void MarkPending(Entry& entry);
+    bool Look(Entry& entry, double now);
+    double NextWorkTime(const Entry& entry) const;
     void StartCopy(Entry& entry);
     void Append(Entry& entry, const char* bytes, size_t length);
     bool CopySlice(Entry& entry, double deadline);
@@ -85,10 +104,16 @@ private:
     void RemoveJournal(Entry& entry);
 
     std::string m_directory;
-    std::vector<Entry*> m_entries;
+    std::unordered_map<Document*, Entry*> m_entries;
+    // Entries with something to do, in the order their documents changed.
+    std::vector<Entry*> m_pending;
+    // The entry of the last change reported (edits come in runs on one document).
+    Entry* m_lastChanged = nullptr;
+    DocumentChangeListener* m_previousListener;
     JournalWriter* m_writer;
     int m_nextNumber = 1;
     double m_sliceSeconds = kSliceSeconds;
+    uint64_t m_lookCount = 0;
 };
 
 // The program's journal, between StartRecoveryJournal and FinishRecoveryJournal.
@@ -104,6 +129,9 @@ void StartRecoveryJournal(DocViewManager* manager);
 bool RestoreJournal(DocViewManager* manager, const std::string& journalPath);
 // Every frame, from the main loop.
 void AdvanceRecoveryJournal(double now);
+// Seconds until the program's journal needs a frame (infinity when it has
+// nothing pending or does not run).
+double SecondsUntilRecoveryJournalWork();
 // The document manager calls this before it destroys a document.
 void ForgetJournalledDocument(Document* document);
 // At a normal exit, after the user's answers about unsaved documents.

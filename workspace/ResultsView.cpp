@@ -2,6 +2,7 @@
 // linked file. Input and drawing are in ResultsViewFrame.cpp.
 #include "workspace/ResultsView.h"
 
+#include "core/Clock.h"
 #include "core/CommandReceiver.h"
 #include "platform/ConfigFile.h"
 #include "core/FatalAssert.h"
@@ -13,6 +14,7 @@
 #include "gui/HScrollBar.h"
 #include "gui/IconButton.h"
 #include "gui/StatusBar.h"
+#include "gui/TextCaret.h"
 #include "gui/VScrollBar.h"
 #include "platform/Clipboard.h"
 #include "platform/Font.h"
@@ -27,7 +29,6 @@
 namespace {
 
 const int kDefaultTabSize = 4;
-const float kBlinkPeriod = 0.5f;
 
 ResultLine* NewResultLine(const char* text, int length)
 {
@@ -222,8 +223,7 @@ void ResultsView::MoveCursor(int x, int line, bool select)
     m_selecting = select;
     m_cursorX = x;
     m_cursorLine = line;
-    m_cursorVisible = true;
-    m_blinkTime = kBlinkPeriod;
+    g_textCaret.Restart(GetHighResTime());
 }
 
 void ResultsView::SetCursor(int x, int line, bool select)

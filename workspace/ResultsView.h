@@ -69,8 +69,6 @@ public:
     LinkedList<char*> m_files;
     int m_cursorX = 0;
     int m_cursorLine = 0;
-    float m_blinkTime = 0.0f;
-    bool m_cursorVisible = true;
     bool m_selecting = false;
     LinkedList<ResultLine*>::Node* m_firstNode = nullptr;
     int m_firstNodeIndex = -1;

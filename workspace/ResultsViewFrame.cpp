@@ -7,8 +7,10 @@
 #include "document/DocViewLayout.h"
 #include "core/Utf8Text.h"
 #include "gui/GuiManager.h"
+#include "gui/UiScale.h"
 #include "gui/HScrollBar.h"
 #include "gui/IconButton.h"
+#include "gui/TextCaret.h"
 #include "gui/ToolkitDrawing.h"
 #include "gui/VScrollBar.h"
 #include "platform/Drawing.h"
@@ -26,7 +28,6 @@ const int kCtrlKey = 17;
 const int kBottomStrip = 10;
 const int kTextClipStrip = 19;
 const int kTextIndent = 3;
-const float kBlinkPeriod = 0.5f;
 
 int TextLength(const char* text)
 {
@@ -76,14 +77,14 @@ bool ResultsView::IsOverScrollBar(int x, int y) const
 
 bool ResultsView::IsOverCloseGadget(int x, int y) const
 {
-    int left = m_left + m_width - 35;
-    int top = m_top + 4;
-    return m_closeGadget && x >= left && x < left + 16 && y >= top && y < top + 16;
+    int left = m_left + m_width - Scaled(35);
+    int top = m_top + Scaled(4);
+    return m_closeGadget && x >= left && x < left + Scaled(16) && y >= top && y < top + Scaled(16);
 }
 
 bool ResultsView::MouseInText(int mouseX, int mouseY) const
 {
-    return ContainsPoint(mouseX, mouseY) && mouseY < m_top + m_height - kBottomStrip;
+    return ContainsPoint(mouseX, mouseY) && mouseY < m_top + m_height - Scaled(kBottomStrip);
 }
 
 void ResultsView::Advance()
@@ -91,11 +92,6 @@ void ResultsView::Advance()
     ProfileSection section("ResultsView");
     if (!g_inputManager)
         return;
-    m_blinkTime -= static_cast<float>(g_advanceTime);
-    if (m_blinkTime <= 0) {
-        m_cursorVisible = !m_cursorVisible;
-        m_blinkTime = kBlinkPeriod;
-    }
     AskForTextCursorShape();
     if (m_closeGadget && m_closeGadget->WasClicked()) {
         GuiWindow* output = g_guiManager ? g_guiManager->FindByName("OutputWindow") : nullptr;
@@ -219,7 +215,7 @@ void ResultsView::Render()
     if (focused && g_inputManager && g_inputManager->m_hasFocus)
         RenderTextCursor(first, last);
     if (m_closeGadget) {
-        m_closeGadget->SetRect(m_left + m_width - 35, m_top + 4, 16, 16);
+        m_closeGadget->SetRect(m_left + m_width - Scaled(35), m_top + Scaled(4), Scaled(16), Scaled(16));
         m_closeGadget->Render();
     }
     RenderScrollBars(focused);
@@ -246,7 +242,7 @@ void ResultsView::RenderSelection(int firstLine, int lastLine)
     int to = y2 < lastLine ? y2 : lastLine;
     if (from > to)
         return;
-    float origin = m_left - m_hScrollPos + kTextIndent;
+    float origin = m_left - m_hScrollPos + Scaled(kTextIndent);
     LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
     for (int line = firstLine; line < from && node; ++line)
         node = node->next;
@@ -265,9 +261,10 @@ void ResultsView::RenderText(int firstLine, int lastLine)
     m_linesDrawn = 0;
     if (!g_mainFont)
         return;
-    SetClipRect(m_left + 1, m_top + 1, m_textWidth - 1, m_height - kTextClipStrip);
+    SetClipRect(m_left + Scaled(1), m_top + Scaled(1), m_textWidth - Scaled(1),
+                m_height - Scaled(kTextClipStrip));
     SetTextColour(g_guiManager->m_textColourNormal);
-    float x = m_left - m_hScrollPos + kTextIndent;
+    float x = m_left - m_hScrollPos + Scaled(kTextIndent);
     int widest = 0;
     LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
     for (int line = firstLine; line <= lastLine && node; ++line, node = node->next) {
@@ -284,14 +281,15 @@ void ResultsView::RenderText(int firstLine, int lastLine)
 
 void ResultsView::RenderTextCursor(int firstLine, int lastLine)
 {
-    if (!m_cursorVisible || m_cursorLine < firstLine || m_cursorLine > lastLine)
+    if (m_cursorLine < firstLine || m_cursorLine > lastLine)
         return;
     LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
     for (int line = firstLine; line < m_cursorLine && node; ++line)
         node = node->next;
-    int x =
-        static_cast<int>(m_left - m_hScrollPos) + CursorPixel(node->data->m_text, m_cursorX) + kTextIndent;
-    DrawRectFilled(x, LineTop(m_cursorLine, firstLine), 2, m_lineHeight, g_guiManager->m_textColourNormal);
+    int x = static_cast<int>(m_left - m_hScrollPos) + CursorPixel(node->data->m_text, m_cursorX) +
+            Scaled(kTextIndent);
+    g_textCaret.Draw(x, LineTop(m_cursorLine, firstLine), 2, m_lineHeight, g_guiManager->m_textColourNormal,
+                     TextCaret::Style::Bar);
 }
 
 void ResultsView::RenderScrollBars(bool focused)

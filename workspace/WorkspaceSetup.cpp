@@ -9,6 +9,7 @@
 #include "platform/WindowManager.h"
 #include "workspace/DocViewManager.h"
 #include "workspace/DocumentStatusSource.h"
+#include "workspace/UserSettings.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ DocViewManager* InstallDocViewManager(const char* homeDirectory)
 DocViewManager* SetUpWorkspace(const char* commandLinePath)
 {
     DocViewManager* manager = InstallDocViewManager(nullptr);
+    CreateUserSettings();
     if (g_windowManager)
         g_windowManager->m_fileOpenTarget = manager;
     if (g_guiManager)

@@ -1,5 +1,7 @@
 #include "platform/system/SystemFont.h"
 
+#include "platform/system/SystemFontMatchCache.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,19 +17,49 @@ namespace {
 std::mutex g_libraryLock;
 FT_Library g_library = nullptr;
 
+bool g_fontconfigStarted = false;
+
 bool StartLibrary()
 {
     std::lock_guard<std::mutex> hold(g_libraryLock);
     if (g_library)
         return true;
-    if (!FcInit())
-        return false;
     return FT_Init_FreeType(&g_library) == 0;
 }
 
-// The file of fontconfig's best match for the family (with monospace spacing when asked).
+// Fontconfig loads its configuration only when a match is not in the cache.
+bool StartFontconfig()
+{
+    std::lock_guard<std::mutex> hold(g_libraryLock);
+    if (!g_fontconfigStarted)
+        g_fontconfigStarted = FcInit() != 0;
+    return g_fontconfigStarted;
+}
+
+bool AskFontconfig(const char* family, double pixelSize, bool monospace, char* file, int fileSize,
+                   int* index);
+
+// The file of fontconfig's best match for the family (with monospace spacing
+// when asked), from the cache of earlier answers when it is still valid.
 bool MatchFont(const char* family, double pixelSize, bool monospace, char* file, int fileSize, int* index)
 {
+    char request[400];
+    snprintf(request, sizeof(request), "%s|%.3f|%d", family, pixelSize, monospace ? 1 : 0);
+    std::string cachedFile;
+    if (SystemFindCachedFontMatch(request, &cachedFile, index)) {
+        snprintf(file, fileSize, "%s", cachedFile.c_str());
+        return true;
+    }
+    if (!AskFontconfig(family, pixelSize, monospace, file, fileSize, index))
+        return false;
+    SystemRememberFontMatch(request, file, *index);
+    return true;
+}
+
+bool AskFontconfig(const char* family, double pixelSize, bool monospace, char* file, int fileSize, int* index)
+{
+    if (!StartFontconfig())
+        return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
@@ -68,24 +100,28 @@ bool AllAsciiAdvancesEqual(FT_Face face)
     return first > 0;
 }
 
-FT_Face OpenFace(const char* file, int index, int points)
+FT_Face OpenFace(const char* file, int index, int points, int dpi)
 {
     FT_Face face = nullptr;
     if (FT_New_Face(g_library, file, index, &face) != 0)
         return nullptr;
-    // points * 96 / 72 pixels: the character size in 1/64 points at 96 dots per inch.
-    if (FT_Set_Char_Size(face, 0, points * 64, 96, 96) != 0) {
+    // points * dpi / 72 pixels: the character size in 1/64 points at dpi dots per inch.
+    if (FT_Set_Char_Size(face, 0, points * 64, dpi, dpi) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
     return face;
 }
 
-void ReadMetrics(FT_Face face, const char* file, SystemFontMetrics* metrics)
+// At a whole multiple `whole` of 96 dpi the line is rounded as at 96 dpi and then
+// multiplied, so that text lines keep exactly the proportions of 96 dpi.
+void ReadMetrics(FT_Face face, const char* file, int whole, SystemFontMetrics* metrics)
 {
     const FT_Size_Metrics& size = face->size->metrics;
-    int ascender = static_cast<int>((size.ascender + 63) >> 6);
-    int descender = static_cast<int>(size.descender >> 6);  // negative, rounded away from zero
+    long unit = 64L * whole;
+    int ascender = static_cast<int>((size.ascender + unit - 1) / unit) * whole;
+    // negative, rounded away from zero
+    int descender = -static_cast<int>((-size.descender + unit - 1) / unit) * whole;
     metrics->ascender = ascender;
     metrics->height = ascender - descender;
     metrics->averageWidth = AdvanceOf(face, 'x');
@@ -96,11 +132,13 @@ void ReadMetrics(FT_Face face, const char* file, SystemFontMetrics* metrics)
 
 }  // namespace
 
-SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch, SystemFontMetrics* metrics)
+SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch, SystemFontMetrics* metrics,
+                                float dpi)
 {
     if (!StartLibrary() || points <= 0)
         return nullptr;
-    double pixelSize = points * 96.0 / 72.0;
+    int wholeDpi = static_cast<int>(dpi + 0.5f) > 0 ? static_cast<int>(dpi + 0.5f) : 96;
+    double pixelSize = points * wholeDpi / 72.0;
     // The family as named; then, for a fixed-pitch font, the family with monospace
     // spacing, then the desktop's monospace font.
     struct Attempt {
@@ -114,7 +152,7 @@ SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch,
         int index = 0;
         if (!MatchFont(attempts[i].family, pixelSize, attempts[i].monospace, file, sizeof(file), &index))
             continue;
-        FT_Face face = OpenFace(file, index, points);
+        FT_Face face = OpenFace(file, index, points, wholeDpi);
         if (!face)
             continue;
         if (!fixedPitch || AllAsciiAdvancesEqual(face) || i == count - 1) {
@@ -125,7 +163,7 @@ SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch,
     }
     if (!chosen)
         return nullptr;
-    ReadMetrics(chosen, file, metrics);
+    ReadMetrics(chosen, file, wholeDpi % 96 == 0 ? wholeDpi / 96 : 1, metrics);
     return chosen;
 }
 

@@ -23,10 +23,11 @@ struct SystemGlyph {
 
 using SystemFontHandle = void*;
 
-// Opens the font that fontconfig matches for the family at `points` (96 pixels
-// per inch). With `fixedPitch`, a match whose printable ASCII glyphs do not all
+// Opens the font that fontconfig matches for the family at `points` (at `dpi`
+// pixels per inch). With `fixedPitch`, a match whose printable ASCII glyphs do not all
 // share one advance is replaced by a monospaced match. Null when none opens.
-SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch, SystemFontMetrics* metrics);
+SystemFontHandle SystemOpenFont(const char* family, int points, bool fixedPitch, SystemFontMetrics* metrics,
+                                float dpi = 96.0f);
 void SystemCloseFont(SystemFontHandle font);
 // Renders one code point; a code point the font lacks gives its missing-glyph shape.
 bool SystemRenderGlyph(SystemFontHandle font, uint32_t codePoint, SystemGlyph* glyph);

@@ -94,6 +94,16 @@ int SystemInstanceConnect(const char* path)
     return fd;
 }
 
+bool SystemInstanceListening(const char* path)
+{
+    int error = 0;
+    int fd = ConnectOnce(path, &error);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 int SystemInstanceListen(const char* path)
 {
     sockaddr_un address;

@@ -11,6 +11,10 @@ bool SystemInstanceSocketPath(char* out, int size);
 // is removed. -1 when no instance listens.
 int SystemInstanceConnect(const char* path);
 
+// True when an instance listens there; unlike SystemInstanceConnect it removes
+// nothing (a socket just bound but not yet listening also refuses).
+bool SystemInstanceListening(const char* path);
+
 // Listens on the path, taking over a stale socket file; -1 when another
 // instance already listens there or the socket cannot be made.
 int SystemInstanceListen(const char* path);

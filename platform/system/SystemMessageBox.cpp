@@ -63,6 +63,12 @@ bool NextScriptedAnswer(MessageKind kind, MessageResult* answer)
         *answer = ResultOk;
     else if (strcasecmp(word.c_str(), "cancel") == 0)
         *answer = ResultCancel;
+    else if (strcasecmp(word.c_str(), "save all") == 0)
+        *answer = ResultSaveAll;
+    else if (strcasecmp(word.c_str(), "discard all") == 0)
+        *answer = ResultDiscardAll;
+    else if (strcasecmp(word.c_str(), "ask for each") == 0)
+        *answer = ResultAskEach;
     else
         *answer = ResultOther;
     return true;
@@ -78,6 +84,10 @@ MessageResult ShowSdlBox(const char* caption, const char* text, MessageKind kind
     Button yesNoCancel[] = {{ResultYes, "Yes"}, {ResultNo, "No"}, {ResultCancel, "Cancel"}};
     Button ok[] = {{ResultOk, "OK"}};
     Button okCancel[] = {{ResultOk, "OK"}, {ResultCancel, "Cancel"}};
+    Button saveAll[] = {{ResultSaveAll, "Save All"},
+                        {ResultDiscardAll, "Discard All"},
+                        {ResultAskEach, "Ask for each"},
+                        {ResultCancel, "Cancel"}};
     Button* chosen = yesNo;
     int count = 2;
     switch (kind) {
@@ -93,10 +103,14 @@ MessageResult ShowSdlBox(const char* caption, const char* text, MessageKind kind
         chosen = okCancel;
         count = 2;
         break;
+    case MessageSaveAllDiscardAll:
+        chosen = saveAll;
+        count = 4;
+        break;
     default:
         break;
     }
-    SDL_MessageBoxButtonData buttons[3];
+    SDL_MessageBoxButtonData buttons[4];
     MessageResult escape = EscapeAnswer(kind);
     for (int i = 0; i < count; ++i) {
         buttons[i].flags = 0;

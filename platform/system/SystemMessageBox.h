@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes and debug output of the system layer.
 //
-// With VELLIX_MESSAGE_ANSWERS set (comma-separated: yes, no, ok, cancel) boxes are
+// With VELLIX_MESSAGE_ANSWERS set (comma-separated: yes, no, ok, cancel, save all,
+// discard all, ask for each) boxes are
 // answered in order without being shown, and each caption and text go to
 // standard error. With the variable set but its answers used up, or with no
 // display, a box answers as Escape would (No, or Cancel where there is one).

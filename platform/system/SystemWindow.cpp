@@ -1,7 +1,10 @@
 #include "platform/system/SystemWindow.h"
 
+#include "core/Clock.h"
+#include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemKeys.h"
 #include "platform/system/SystemMessageBox.h"
+#include "platform/system/SystemWindowClass.h"
 
 #include <SDL.h>
 
@@ -23,6 +26,11 @@ struct QueuedMessage {
 std::deque<QueuedMessage> g_queue;
 // Holds the text of the message last handed out, valid until the next poll.
 std::string g_currentText;
+// The surface last presented to and whether it still holds what was presented.
+SDL_Surface* g_presentedSurface = nullptr;
+bool g_surfaceCurrent = false;
+// The arrival time of the event being translated, in seconds of GetHighResTime.
+double g_eventTime = 0.0;
 
 void Queue(WindowMessageType type, int code = 0, int x = 0, int y = 0, const char* text = nullptr)
 {
@@ -32,9 +40,19 @@ void Queue(WindowMessageType type, int code = 0, int x = 0, int y = 0, const cha
     queued.message.x = x;
     queued.message.y = y;
     queued.message.altHeld = (SDL_GetModState() & KMOD_ALT) != 0;
+    queued.message.time = g_eventTime;
     if (text)
         queued.text = text;
     g_queue.push_back(queued);
+}
+
+// SDL stamps events in milliseconds of its own clock; this turns the stamp
+// into the program's clock by the age of the event now.
+double ArrivalTime(Uint32 timestamp)
+{
+    Uint32 age = SDL_GetTicks() - timestamp;
+    double now = GetHighResTime();
+    return age < 60000 ? now - age / 1000.0 : now;
 }
 
 // The control character that a key-down types, as the Windows message loop makes it; 0 for none.
@@ -115,6 +133,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED:
         Queue(WindowMessageType::Restored);
         break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        g_surfaceCurrent = false;
+        Queue(WindowMessageType::Exposed);
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         // Leaving the window with no button held means crossing its frame; while
         // a button is held the mouse is captured and keeps reporting positions.
@@ -128,6 +150,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
 
 void Translate(const SDL_Event& event)
 {
+    g_eventTime = ArrivalTime(event.common.timestamp);
+    if (event.type == SystemWakeEventType() && event.type != 0) {
+        SystemWakeEventTaken();
+        Queue(WindowMessageType::Wake);
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         Queue(WindowMessageType::Close);
@@ -200,6 +228,7 @@ bool SystemVideoInit()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SystemRegisterWakeEvent();
     return true;
 }
 
@@ -232,6 +261,7 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
         fprintf(stderr, "Vellix: the window could not be created: %s\n", SDL_GetError());
         return false;
     }
+    SystemSetWindowClass(g_window);  // before the window is shown, as window managers expect
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     SystemSetMessageBoxOwner(g_window);
@@ -277,6 +307,44 @@ void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
     SDL_BlitSurface(source, &area, target, &area);
     SDL_FreeSurface(source);
     SDL_UpdateWindowSurface(g_window);
+    g_presentedSurface = target;
+    g_surfaceCurrent = true;
+}
+
+bool SystemPresentRects(const uint32_t* pixels, int pitch, int width, int height, const SystemRect* rects,
+                        int count)
+{
+    if (!g_window)
+        return true;
+    SDL_Surface* target = SDL_GetWindowSurface(g_window);
+    // Only a surface that still shows what was presented, in the back buffer's
+    // own pixel layout, can take parts: anything else is presented whole.
+    if (!target || target != g_presentedSurface || !g_surfaceCurrent ||
+        target->format->format != SDL_PIXELFORMAT_RGB888 || target->w < width || target->h < height)
+        return false;
+    if (count <= 0)
+        return true;
+    SDL_Rect areas[64];
+    int used = 0;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return false;
+    for (int i = 0; i < count && used < 64; ++i) {
+        int left = rects[i].x < 0 ? 0 : rects[i].x;
+        int top = rects[i].y < 0 ? 0 : rects[i].y;
+        int right = rects[i].x + rects[i].width > width ? width : rects[i].x + rects[i].width;
+        int bottom = rects[i].y + rects[i].height > height ? height : rects[i].y + rects[i].height;
+        if (right <= left || bottom <= top)
+            continue;
+        for (int y = top; y < bottom; ++y)
+            memcpy(static_cast<char*>(target->pixels) + static_cast<intptr_t>(y) * target->pitch + left * 4,
+                   pixels + static_cast<intptr_t>(y) * pitch + left, static_cast<size_t>(right - left) * 4);
+        areas[used++] = SDL_Rect{left, top, right - left, bottom - top};
+    }
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    if (used > 0)
+        SDL_UpdateWindowSurfaceRects(g_window, areas, used);
+    return true;
 }
 
 bool SystemPollMessage(WindowMessage* message)
@@ -296,10 +364,14 @@ bool SystemPollMessage(WindowMessage* message)
 
 void SystemWaitForEvent(int milliseconds)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_WaitEventTimeout(nullptr, milliseconds);
-    else
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (milliseconds < 0)
+            SDL_WaitEvent(nullptr);
+        else
+            SDL_WaitEventTimeout(nullptr, milliseconds);
+    } else if (milliseconds > 0) {
         SDL_Delay(milliseconds);
+    }
 }
 
 void SystemSetWindowTitle(const char* title)

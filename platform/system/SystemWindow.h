@@ -25,10 +25,17 @@ void SystemShowWindow();
 void SystemSetWindowIcon(const uint32_t* pixels, int width, int height);
 // Copies 0x00RRGGBB pixels (top row first) to the window in one update.
 void SystemPresent(const uint32_t* pixels, int pitch, int width, int height);
+// Copies only the rectangles (within width x height) and updates only them on
+// the screen. False, with nothing done, when the window's own copy of what it
+// shows was lost (a new window surface, or the system exposed the window): the
+// caller then presents everything.
+bool SystemPresentRects(const uint32_t* pixels, int pitch, int width, int height, const SystemRect* rects,
+                        int count);
 
 // Takes the next translated message; false when none is waiting.
 bool SystemPollMessage(WindowMessage* message);
-// Waits at most `milliseconds` for the next event without taking it.
+// Waits at most `milliseconds` for the next event without taking it; a
+// negative time waits until one arrives.
 void SystemWaitForEvent(int milliseconds);
 
 void SystemSetWindowTitle(const char* title);

@@ -1,4 +1,5 @@
-// The render throttle, the frame time and the frame-rate counter, driven with explicit times.
+// What each frame draws, the sleep between frames, the frame time and the
+// frame-rate counter, driven with explicit times.
 #include "app/MainLoop.h"
 
 #include <gtest/gtest.h>
@@ -7,47 +8,75 @@
 
 namespace {
 
-// Runs frames at the given times; answers a string of 'R' (rendered) and '.' per frame.
+// Runs frames at the given times; answers a string of 'F' (the whole tree
+// drawn), 'B' (the caret alone) and '.' (nothing) per frame.
 std::string Frames(MainLoop& loop, double start, double step, int count, bool leftHeld = false)
 {
     std::string pattern;
     for (int i = 0; i < count; ++i) {
         double now = start + i * step;
-        bool render = loop.StartRenderStep(now, leftHeld);
-        loop.FinishRenderStep(render, now);
-        pattern += render ? 'R' : '.';
+        MainLoop::FrameKind kind = loop.ChooseFrame(now, leftHeld);
+        loop.FinishFrame(kind, now);
+        pattern += kind == MainLoop::FrameKind::Full ? 'F' : kind == MainLoop::FrameKind::Blink ? 'B' : '.';
     }
     return pattern;
 }
 
-TEST(RenderThrottleTest, FiveFramesAfterActivityThenEveryPointTwoSeconds)
+TEST(FrameChoiceTest, FiveWholeFramesAfterActivityThenNothingAtRest)
 {
     MainLoop loop;
-    // 30 ms frames: five busy frames, then the first frame more than 0.2 s after the last render.
-    EXPECT_EQ(Frames(loop, 100.0, 0.03, 26), "RRRRR"
-                                             "......R"
-                                             "......R"
-                                             "......R");
-    EXPECT_GT(loop.m_renderCounter, 5);
+    // 30 ms frames for a second: no repaint on a timer once the busy frames are over.
+    EXPECT_EQ(Frames(loop, 100.0, 0.03, 34), "FFFFF" + std::string(29, '.'));
+    EXPECT_EQ(Frames(loop, 101.0, 0.5, 20), std::string(20, '.'));
 }
 
-TEST(RenderThrottleTest, RequestRenderRestartsTheBusyFrames)
+TEST(FrameChoiceTest, RequestRenderRestartsTheBusyFrames)
 {
     MainLoop loop;
     g_mainLoop = &loop;
     Frames(loop, 100.0, 0.02, 8);
     RequestRender();
     EXPECT_EQ(loop.m_renderCounter, 0);
-    EXPECT_EQ(Frames(loop, 100.2, 0.001, 7), "RRRRR..");
+    EXPECT_EQ(Frames(loop, 100.2, 0.001, 7), "FFFFF..");
     g_mainLoop = nullptr;
 }
 
-TEST(RenderThrottleTest, AHeldLeftButtonRendersEveryFrame)
+TEST(FrameChoiceTest, AHeldLeftButtonDrawsEveryFrame)
 {
     MainLoop loop;
     Frames(loop, 100.0, 0.001, 10);
-    EXPECT_EQ(Frames(loop, 100.01, 0.001, 20, true), std::string(20, 'R'));
+    EXPECT_EQ(Frames(loop, 100.01, 0.001, 20, true), std::string(20, 'F'));
     EXPECT_EQ(loop.m_renderCounter, 1);  // reset each frame, then counted
+}
+
+// A render asked for a later time is one whole frame at that time: not before,
+// and not again after it; the earliest of several requests comes first.
+TEST(FrameChoiceTest, ARenderAskedForLaterComesOnceAtItsTime)
+{
+    MainLoop loop;
+    g_mainLoop = &loop;
+    Frames(loop, 100.0, 0.01, 10);
+    RequestRenderAt(100.5);
+    RequestRenderAt(100.8);
+    EXPECT_EQ(Frames(loop, 100.2, 0.1, 10), "...F..F...");
+    g_mainLoop = nullptr;
+}
+
+TEST(LoopSleepTest, SleepsUntilTheNextThingDue)
+{
+    MainLoop loop;
+    // Busy: about a millisecond.
+    EXPECT_LE(loop.SecondsUntilNextFrame(100.0), 0.001);
+    Frames(loop, 100.0, 0.01, 10);
+    // At rest with nothing due: the longest sleep.
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilNextFrame(100.2), MainLoop::kLongestSleepSeconds);
+    EXPECT_EQ(loop.WaitMilliseconds(100.2), static_cast<int>(MainLoop::kLongestSleepSeconds * 1000));
+    // A render asked for: until then, rounded up to whole milliseconds for the wait.
+    loop.RequestRenderAt(100.5005);
+    EXPECT_NEAR(loop.SecondsUntilNextFrame(100.2), 0.3005, 1e-9);
+    EXPECT_EQ(loop.WaitMilliseconds(100.2), 301);
+    // Past due: no sleep at all.
+    EXPECT_DOUBLE_EQ(loop.SecondsUntilNextFrame(101.0), 0.0);
 }
 
 TEST(MainLoopTest, AdvanceTimeIsTheTimeSinceThePreviousFrame)

@@ -487,8 +487,9 @@ TEST(DocumentFileTest, OwnSaveIsNotAChangeButAnotherProgramsIs)
     ASSERT_TRUE(document.Save());
     EXPECT_FALSE(document.HasChangedOnDisk());  // the watcher still holds the old time
 
+    // The folder reports the change: the watcher looks again at once, and from
+    // then on it is a change.
     SetModTime(path, 1800000000);
-    EXPECT_TRUE(document.HasChangedOnDisk());
     ASSERT_TRUE(WatcherReports(path, 1800000000));
     EXPECT_TRUE(document.HasChangedOnDisk());
     g_fileUpdateWatcher.Stop();

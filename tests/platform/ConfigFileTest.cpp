@@ -221,6 +221,38 @@ TEST_F(ConfigFileTest, KeptLastLineWithoutLineEndStaysSoWhenNothingIsAppended)
     EXPECT_EQ(ReadFile(m_path), "TabSize = 4\n# the end");
 }
 
+// Carriage returns that end the file's last line go at load like those before a
+// line feed: the save puts a line feed after that line, and the second load would
+// otherwise read a different line than the first.
+TEST_F(ConfigFileTest, SavedFileSavesToTheSameBytes)
+{
+    struct Case {
+        const char* text;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"\r", "\nAdded = 1\n"},
+        {"# the end\r\r", "# the end\nAdded = 1\n"},
+        {"A b\r", "A = b\nAdded = 1\n"},
+        {"A = 1\r\r\n# x\r\rB = 2\r", "A = 1\n# x\r\rB = 2\nAdded = 1\n"},
+        {"A = b\r\rc\r\n", "A = b\r\rc\nAdded = 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        ClearReceivers();
+        auto config = LoadText(c.text);
+        config->SetInt("Added", 1);
+        config->Save();
+        std::string first = ReadFile(m_path);
+        EXPECT_EQ(first, c.saved);
+
+        ClearReceivers();
+        ConfigFile again("LocalSettings", m_path.c_str());
+        again.Save();
+        EXPECT_EQ(ReadFile(m_path), first);
+    }
+}
+
 TEST_F(ConfigFileTest, NameOnSeveralLinesKeepsOneEntryAndTheFileDoesNotGrow)
 {
     auto config = LoadText("TabSize = 2\nOther = x\ntabsize = 8\n");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 // Polls until the condition holds; the deadline is far beyond the watcher's
@@ -192,4 +193,24 @@ TEST(FileUpdateWatcher, StopWithoutAThreadEmptiesTheLists)
     watcher.StartWatch("/nowhere/file.txt");
     watcher.Stop();
     EXPECT_FALSE(watcher.EndWatch("/nowhere/file.txt"));
+}
+
+// The folder reports which file changed: only that one is read again, not
+// every watched file once a second.
+TEST_F(FileUpdateWatcherTest, AChangeReadsOnlyTheFileThatChanged)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 50; ++i) {
+        paths.push_back(MakeFile(("many" + std::to_string(i) + ".txt").c_str(), 1700000000));
+        m_watcher.StartWatch(paths.back().c_str());
+    }
+    m_watcher.Initialise();
+    ASSERT_TRUE(WaitFor([&] { return m_watcher.GetModTime(paths.back().c_str()) == 1700000000; }));
+    uint64_t changes = m_watcher.ChangeCount();
+    SleepMilliseconds(2500);  // two seconds in which a poll would have read every file twice
+    SetModTime(paths[7], 1700000500);
+    ASSERT_TRUE(WaitFor([&] { return m_watcher.GetModTime(paths[7].c_str()) == 1700000500; }));
+    EXPECT_GT(m_watcher.ChangeCount(), changes);
+    // The first scan read each file once; since then only the changed one (a few times at most).
+    EXPECT_LE(m_watcher.ReadCount(), 50u + 5u);
 }

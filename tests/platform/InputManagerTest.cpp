@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,41 @@ TEST_F(InputManagerTest, ClickReleaseAndDoubleClick)
     EXPECT_TRUE(m_input.m_buttonClicked[MouseLeft]);
     EXPECT_FALSE(m_input.m_doubleClick);
 }
+
+struct ClickRunCase {
+    const char* name;
+    std::vector<double> times;  // of the left clicks, one frame each
+    bool doubleClick;           // reported for the last click
+    bool tripleClick;
+};
+
+class InputManagerClickRunTest : public InputManagerTest, public testing::WithParamInterface<ClickRunCase> {};
+
+TEST_P(InputManagerClickRunTest, TheLastClickOfARunIsClassified)
+{
+    const ClickRunCase& c = GetParam();
+    for (size_t i = 0; i < c.times.size(); ++i) {
+        if (i > 0)
+            m_input.AdvanceAt(c.times[i - 1] + 0.01);  // the release frame
+        Click(c.times[i]);
+    }
+    EXPECT_EQ(m_input.m_doubleClick != 0, c.doubleClick);
+    EXPECT_EQ(m_input.m_tripleClick != 0, c.tripleClick);
+    EXPECT_EQ(m_input.m_buttonClicked[MouseLeft] != 0, !c.doubleClick);
+    m_input.AdvanceAt(c.times.back() + 0.01);
+    EXPECT_FALSE(m_input.m_tripleClick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, InputManagerClickRunTest,
+    testing::Values(ClickRunCase{"Single", {1.0}, false, false},
+                    ClickRunCase{"Double", {1.0, 1.2}, true, false},
+                    ClickRunCase{"Triple", {1.0, 1.2, 1.4}, true, true},
+                    ClickRunCase{"FourthIsADoubleAgain", {1.0, 1.2, 1.4, 1.6}, true, false},
+                    ClickRunCase{"SlowThirdStartsAfresh", {1.0, 1.2, 1.5}, false, false},
+                    ClickRunCase{"SlowFirstThenTwoQuick", {1.0, 1.3, 1.5}, true, false},
+                    ClickRunCase{"TripleAfterASlowClick", {1.0, 1.3, 1.5, 1.7}, true, true}),
+    [](const testing::TestParamInfo<ClickRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputManagerTest, AClickShorterThanAFrameIsStillSeen)
 {

@@ -252,6 +252,51 @@ TEST_F(BitmapTest, TextureLeavesTheBackgroundVisibleUnderMagenta)
     g_backBuffer = nullptr;
 }
 
+// Icons on a scaled interface: a whole factor repeats pixels (sharp edges, only
+// the image's own colours), another factor blends neighbours and soft edges.
+TEST_F(BitmapTest, ScaledTextureIsSharpAtWholeFactorsAndSmoothOtherwise)
+{
+    BmpShape shape;
+    shape.width = 2;
+    shape.height = 1;
+    auto colour = [](int x, int) { return x == 0 ? 0xFF0000u : 0x0000FFu; };
+    std::string path = m_dir.File("pair.bmp");
+    WriteFile(path, MakeBmp(shape, colour));
+    Texture texture;
+    ASSERT_TRUE(texture.Initialise(path.c_str()));
+
+    BackBuffer buffer;
+    buffer.Resize(20, 10);
+    g_backBuffer = &buffer;
+    auto clear = [&] {
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                buffer.Row(y)[x] = 0x808080;
+        buffer.SetClip(0, 0, 20, 10);
+    };
+    clear();
+    texture.DrawScaled(1, 1, 2.0f);
+    for (int y = 1; y <= 2; ++y) {
+        EXPECT_EQ(buffer.GetPixel(1, y), 0xFF0000u);
+        EXPECT_EQ(buffer.GetPixel(2, y), 0xFF0000u);
+        EXPECT_EQ(buffer.GetPixel(3, y), 0x0000FFu);
+        EXPECT_EQ(buffer.GetPixel(4, y), 0x0000FFu);
+    }
+    EXPECT_EQ(buffer.GetPixel(5, 1), 0x808080u);
+    EXPECT_EQ(buffer.GetPixel(1, 3), 0x808080u);
+
+    clear();
+    texture.DrawScaled(0, 0, 2.5f);
+    // Five columns: pure at the ends, a blend of both colours in the middle.
+    EXPECT_EQ(buffer.GetPixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(buffer.GetPixel(4, 0), 0x0000FFu);
+    uint32_t middle = buffer.GetPixel(2, 0);
+    EXPECT_GT((middle >> 16) & 0xFF, 0u);
+    EXPECT_GT(middle & 0xFF, 0u);
+    EXPECT_EQ(buffer.GetPixel(5, 0), 0x808080u);
+    g_backBuffer = nullptr;
+}
+
 TEST_F(BitmapTest, ATextureThatCannotLoadIsReported)
 {
     Texture texture;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -124,12 +127,64 @@ TEST_F(WindowManagerTest, OnlyWellFormedHandOversReachTheTarget)
     RecordingTarget target;
     m_window->m_fileOpenTarget = &target;
     char good[64];
-    int size = EncodeHandOver("/x/y.txt", good, sizeof(good));
+    HandOverFile file;
+    file.path = "/x/y.txt";
+    int size = EncodeHandOver(file, good, sizeof(good));
     EXPECT_EQ(m_window->WindowProcedure(Message(WindowMessageType::CopyData, good, size)), 0);
-    good[size - 1] = 'z';  // terminator gone
+    good[size - 1 - kHandOverPlaceBytes] = 'z';  // terminator gone
     EXPECT_EQ(m_window->WindowProcedure(Message(WindowMessageType::CopyData, good, size)), 0);
     EXPECT_EQ(target.m_opened, std::vector<std::string>{"/x/y.txt"});
     m_window->m_fileOpenTarget = nullptr;
+}
+
+namespace {
+
+class RecordingHandOverTarget : public HandOverTarget {
+public:
+    void OpenHandedOver(const HandOverFile& file, int waitConnection) override
+    {
+        m_opened.push_back(std::string(file.path) + "@" + std::to_string(file.line) + ":" +
+                           std::to_string(file.column) + (waitConnection >= 0 ? " waits" : ""));
+        m_connection = waitConnection;
+    }
+    void AdvanceWaits() override {}
+    std::vector<std::string> m_opened;
+    int m_connection = -1;
+};
+
+}  // namespace
+
+// The place travels to the hand-over target, and a waiting caller's connection
+// only with a file that waits; without that target the file still opens and
+// nobody is left waiting.
+TEST_F(WindowManagerTest, HandOversBringTheirPlaceAndTheWaitingCallersConnection)
+{
+    char message[64];
+    HandOverFile file;
+    file.path = "/x/y.c";
+    file.line = 3;
+    file.column = 2;
+    int size = EncodeHandOver(file, message, sizeof(message));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    RecordingHandOverTarget target;
+    m_window->m_handOverTarget = &target;
+    m_window->WindowProcedure(Message(WindowMessageType::CopyData, message, size));
+    file.wait = true;
+    size = EncodeHandOver(file, message, sizeof(message));
+    m_window->WindowProcedure(Message(WindowMessageType::CopyData, message, size, pair[1] + 1));
+    EXPECT_EQ(target.m_opened, (std::vector<std::string>{"/x/y.c@3:2", "/x/y.c@3:2 waits"}));
+    EXPECT_EQ(target.m_connection, pair[1]);
+
+    m_window->m_handOverTarget = nullptr;
+    RecordingTarget plain;
+    m_window->m_fileOpenTarget = &plain;
+    m_window->WindowProcedure(Message(WindowMessageType::CopyData, message, size, pair[1] + 1));
+    EXPECT_EQ(plain.m_opened, std::vector<std::string>{"/x/y.c"});
+    char reply[4];
+    EXPECT_EQ(recv(pair[0], reply, 4, MSG_DONTWAIT), 4) << "the waiting caller was not let go";
+    m_window->m_fileOpenTarget = nullptr;
+    close(pair[0]);
 }
 
 TEST_F(WindowManagerTest, CloseSetsTheInputManagersCloseRequest)

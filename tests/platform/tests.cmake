@@ -12,6 +12,8 @@ set(VELLIX_TSAN_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/system/SystemSafeWrite.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemThreads.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemFiles.cpp
+  ${CMAKE_SOURCE_DIR}/platform/system/SystemEventWake.cpp
+  ${CMAKE_SOURCE_DIR}/platform/system/SystemDirectoryEvents.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemMessageBox.cpp
   ${CMAKE_SOURCE_DIR}/platform/SystemReporting.cpp
   ${CMAKE_SOURCE_DIR}/core/FatalAssert.cpp

@@ -208,7 +208,7 @@ TEST_F(WorkspaceTest, ExitQuestionsCancelKeepsTheProgramRunning)
     m_dvm->OpenAndActivate(b.c_str());
     Modify(0);
     Modify(1);
-    SetAnswers("no,cancel");
+    SetAnswers("ask for each,no,cancel");
     m_gui->RequestExit();
     Frame();
     EXPECT_FALSE(m_gui->IsExiting());
@@ -216,7 +216,7 @@ TEST_F(WorkspaceTest, ExitQuestionsCancelKeepsTheProgramRunning)
     EXPECT_FALSE(PathExists(m_home.File("opened_files.prj")) &&
                  ReadFile(m_home.File("opened_files.prj")).find("exit") != std::string::npos);
 
-    SetAnswers("no,yes");
+    SetAnswers("ask for each,no,yes");
     m_gui->RequestExit();
     Frame();
     EXPECT_TRUE(m_gui->IsExiting());

@@ -5,7 +5,10 @@
 
 #include "workspace/RecoveryJournal.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,7 @@ protected:
         EXPECT_TRUE(m_document.Load(m_path.c_str()));
         return m_document;
     }
-    void Advance(double now) { m_journal.Advance(now, {&m_document}); }
+    void Advance(double now) { m_journal.Advance(now); }
     std::vector<std::string> Written()
     {
         m_journal.WaitForWriter();
@@ -140,6 +143,7 @@ TEST_F(JournalTest, SavingClosingAndANormalExitRemoveTheJournal)
     m_journal.Forget(&document);
     EXPECT_TRUE(Written().empty()) << "a closed document leaves its journal";
 
+    document.InsertText("c");
     Advance(5.0);
     Advance(6.0);
     ASSERT_EQ(Written().size(), 1u);
@@ -173,6 +177,101 @@ TEST_F(JournalTest, SlicedCopyNeverMixesTwoStatesOfTheText)
     expected.insert(expected.rfind("line 59999"), "Z");
     EXPECT_EQ(ReadRecord(Written()[0]).text, expected);
     EXPECT_GT(frames, 3);
+}
+
+// Changes that touch no byte of the text still reach the journal: a new line
+// ending is journalled, and undoing back to the saved text removes the journal.
+TEST_F(JournalTest, LineEndingsAndUndoToTheSavedTextReachTheJournal)
+{
+    Document& document = Load("one\ntwo\n");
+    document.ConvertLineEnding(LineEnding::Dos);
+    Advance(1.0);
+    Advance(2.0);
+    ASSERT_EQ(Written().size(), 1u);
+    EXPECT_EQ(ReadRecord(Written()[0]).text, "one\r\ntwo\r\n");
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(document.Undo(&x, &y));
+    EXPECT_FALSE(document.IsModified());
+    Advance(3.0);
+    EXPECT_TRUE(Written().empty()) << "the text is the saved one again";
+
+    ASSERT_TRUE(document.Redo(&x, &y));
+    Advance(4.0);
+    Advance(5.0);
+    ASSERT_EQ(Written().size(), 1u);
+    EXPECT_EQ(ReadRecord(Written()[0]).text, "one\r\ntwo\r\n");
+}
+
+// The main loop sleeps as long as the journal says it may (at most a second).
+// Driven like that with a clock that moves a frame's time per frame, a large
+// text is on its way to disk within a second of the last edit, in slices.
+TEST_F(JournalTest, ALoopThatSleepsUntilTheNextWorkJournalsWithinASecond)
+{
+    std::string text;
+    for (int line = 0; line < 60000; ++line)
+        text += "line " + std::to_string(line) + " of some length to copy\n";
+    Document& document = Load(text);
+    m_journal.SetSliceSeconds(0.0);
+    const double frameSeconds = 0.016, longestSleep = 1.0;
+    double now = 100.0;
+    Advance(now);  // the load itself was a change
+    EXPECT_EQ(m_journal.SecondsUntilNextWork(now), std::numeric_limits<double>::infinity());
+    document.InsertText("typed");
+    EXPECT_EQ(m_journal.SecondsUntilNextWork(now), 0.0) << "a change waits to be looked at";
+    const double lastEdit = now;
+    int frames = 0, slices = 0;
+    for (; frames < 10000; ++frames) {
+        Advance(now);
+        if (!m_journal.JournalPathOf(&document).empty())
+            break;
+        double sleep = m_journal.SecondsUntilNextWork(now);
+        EXPECT_LE(sleep, RecoveryJournal::kQuietSeconds);
+        slices += sleep == 0.0 ? 1 : 0;
+        now += frameSeconds + std::min(sleep, longestSleep);
+    }
+    EXPECT_LE(now - lastEdit, 1.0);
+    EXPECT_GT(slices, 3) << "the test needs a copy of several slices";
+    EXPECT_EQ(m_journal.SecondsUntilNextWork(now), std::numeric_limits<double>::infinity());
+    ASSERT_EQ(Written().size(), 1u);
+    EXPECT_EQ(ReadRecord(Written()[0]).text, "typed" + text);
+}
+
+// At rest the journal touches no document: with many open documents, some of
+// them journalled, frames look at none until one of them changes.
+TEST_F(JournalTest, IdleDocumentsAreNotLookedAt)
+{
+    const int count = 2000;
+    std::vector<std::unique_ptr<Document>> documents;
+    for (int i = 0; i < count; ++i) {
+        documents.push_back(std::make_unique<Document>());
+        documents.back()->InsertText(i % 100 == 0 ? "unsaved" : "");
+    }
+    double now = 0.0;
+    for (int frame = 0; frame < 10; ++frame)
+        Advance(now += 0.5);
+    EXPECT_EQ(Written().size(), static_cast<size_t>(count / 100));
+    EXPECT_EQ(m_journal.SecondsUntilNextWork(now), std::numeric_limits<double>::infinity());
+
+    uint64_t before = m_journal.LookCount();
+    for (int frame = 0; frame < 100; ++frame)
+        Advance(now += 0.016);
+    EXPECT_EQ(m_journal.LookCount(), before) << "idle documents were looked at";
+
+    documents[7]->InsertText("x");
+    documents[8]->InsertText("y");
+    documents.pop_back();                // destroyed with nothing unsaved: nothing to forget
+    documents.erase(documents.begin());  // destroyed with a journal: it goes
+    before = m_journal.LookCount();
+    for (int frame = 0; frame < 100; ++frame)
+        Advance(now += 0.016);
+    EXPECT_GE(m_journal.LookCount() - before, 2u);
+    EXPECT_LE(m_journal.LookCount() - before, 2u * 100);
+    EXPECT_EQ(Written().size(), static_cast<size_t>(count / 100 - 1 + 2));
+    before = m_journal.LookCount();
+    for (int frame = 0; frame < 100; ++frame)
+        Advance(now += 0.016);
+    EXPECT_EQ(m_journal.LookCount(), before);
 }
 
 TEST_F(JournalTest, RestoredTextIsExactUnsavedAndUndoStartsThere)

@@ -1,0 +1,84 @@
+#pragma once
+// The lines of a document, in blocks of up to kBlockLines entries of 8 bytes.
+// A line not edited since it was loaded borrows its bytes from the loaded text
+// (an offset from its block's base and a length); an edited line owns a
+// DocumentLine. Looking up a line next to the last one looked up, or in the same
+// block, takes constant time; any other line a binary search over the blocks.
+#include "document/DocumentLine.h"
+
+#include <cstdint>
+#include <vector>
+
+// A line's bytes, NUL-terminated after `length` (they may hold NULs before).
+struct LineText {
+    const char* text;
+    int length;
+
+    const char* Text() const { return text; }
+};
+
+class DocumentLineList {
+public:
+    static constexpr int kBlockLines = 1024;
+
+    DocumentLineList() = default;
+    ~DocumentLineList() { Clear(); }
+    DocumentLineList(const DocumentLineList&) = delete;
+    DocumentLineList& operator=(const DocumentLineList&) = delete;
+
+    int Size() const { return m_count; }
+    LineText Text(int y);
+    int Length(int y) { return Text(y).length; }
+    bool IsBorrowed(int y);
+
+    // The line's own storage, copied from its borrowed bytes on first use.
+    DocumentLine* Own(int y);
+    // Puts back an owned line that DocumentLine::Reserve or InsertBytes moved.
+    void SetOwned(int y, DocumentLine* line);
+    // Takes ownership of the line and makes it line y (0 … Size()).
+    void Insert(int y, DocumentLine* line);
+    void Append(DocumentLine* line) { Insert(m_count, line); }
+    // A line whose bytes stay where they are, followed by a NUL, until Clear.
+    void AppendBorrowed(char* text, int length);
+    // Shortens line y by its last byte (a CR of a CR LF break).
+    void DropLastByte(int y);
+    // Removes line y, destroying it when it is owned.
+    void Remove(int y);
+    // Removes every line; borrowed bytes stay the caller's.
+    void Clear();
+
+    int BlockCount() const { return static_cast<int>(m_blocks.size()); }
+    // Steps the last lookup needed: 0 in the cached block or the next one, else the search's.
+    int LastLookupSteps() const { return m_lastLookupSteps; }
+
+private:
+    struct Block {
+        char* base;
+        int count;
+        uint64_t entries[kBlockLines];
+    };
+
+    static bool Borrowed(uint64_t entry) { return (entry & 1) != 0; }
+    static uint64_t BorrowedEntry(uint64_t offset, int length)
+    {
+        return (static_cast<uint64_t>(length) << 32) | (offset << 1) | 1;
+    }
+    static LineText EntryText(const Block* block, uint64_t entry);
+
+    // Block of line y and its first line; *index receives y's slot in it.
+    Block* Locate(int y, int* index);
+    int FindBlock(int y);
+    void MakeStartsValid(int upTo);
+    void Changed(int block);
+    Block* NewBlock(int at);
+    void RemoveBlock(int at);
+    void SplitBlock(int at);
+
+    std::vector<Block*> m_blocks;
+    // First line of each block: right for blocks 0 … m_validStarts.
+    std::vector<int> m_starts;
+    int m_validStarts = -1;
+    int m_count = 0;
+    int m_cachedBlock = 0;
+    int m_lastLookupSteps = 0;
+};

@@ -1,0 +1,34 @@
+#include "platform/system/SystemXResources.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// SDL's offscreen and dummy drivers show nothing on the X server, so its
+// resources do not describe the screen the program draws for.
+bool DrawsOnX()
+{
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0))
+        return false;
+    const char* name = getenv("DISPLAY");
+    return name && *name;
+}
+
+}  // namespace
+
+char* SystemReadXResources()
+{
+    if (!DrawsOnX())
+        return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return nullptr;
+    const char* text = XResourceManagerString(display);
+    char* copy = text ? strdup(text) : nullptr;
+    XCloseDisplay(display);
+    return copy;
+}
