@@ -5,6 +5,18 @@ fail() {
     exit 1
 }
 
+# Every wait below gives up after WAIT_SECONDS of wall time (not a count of
+# polls: on a loaded machine each poll's xdotool call can take a second), so
+# a stuck case names the wait it failed in well before the test runner's limit.
+WAIT_SECONDS=${WAIT_SECONDS:-60}
+
+# xdotool gets a time limit: a request to a busy or confused X server (a focus
+# wait with --sync, say) must not hang the case. (timeout runs the program
+# found on PATH, not this function.)
+xdotool() {
+    timeout 60 xdotool "$@"
+}
+
 # start_vellix LOG [ARGS...]: starts the program in the background with its
 # input trace on (every frame's keys and characters go to LOG, see press and
 # type_text); sets VELLIX_PID and VELLIX_LOG.
@@ -28,11 +40,12 @@ check_alive() {
 }
 
 # wait_until DESCRIPTION COMMAND...: runs the command every 50 ms, for at most
-# a minute, until it succeeds; fails when the program ends first.
+# WAIT_SECONDS, until it succeeds; fails when the program ends first.
 wait_until() {
     local what=$1
     shift
-    for _ in $(seq 1 1200); do
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         check_alive
         sleep 0.05
@@ -44,7 +57,8 @@ wait_until() {
 # The window counts once both of its name properties are set.
 wait_for_window() {
     WINDOW=""
-    for _ in $(seq 1 1200); do
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         WINDOW=$(xdotool search --name '^Vellix' 2>/dev/null | head -n 1)
         if [ -n "$WINDOW" ] && [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null | grep -E '^Vellix( - \[.*\])?$')" != "" ]; then
             return 0
@@ -57,7 +71,8 @@ wait_for_window() {
 
 # wait_for_grep OPTION FILE PATTERN: waits until grep with the option (-F or -E) finds the pattern.
 wait_for_grep() {
-    for _ in $(seq 1 1200); do
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         grep -q "$1" -- "$3" "$SCRATCH/$2" 2>/dev/null && return 0
         check_alive
         sleep 0.05
@@ -75,10 +90,11 @@ wait_for_match() {
     wait_for_grep -E "$1" "$2"
 }
 
-# wait_for_exit PID: waits (at most 60 s) and sets EXIT_CODE. When PID is the
+# wait_for_exit PID: waits (at most WAIT_SECONDS) and sets EXIT_CODE. When PID is the
 # program started last, later waits no longer check that it runs.
 wait_for_exit() {
-    for _ in $(seq 1 1200); do
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         if ! kill -0 "$1" 2>/dev/null; then
             wait "$1"
             EXIT_CODE=$?
@@ -112,7 +128,8 @@ screenshot_window() {
 # wait_for_title REGEX: waits until the window title matches the extended regex.
 wait_for_title() {
     local title=""
-    for _ in $(seq 1 1200); do
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
         echo "$title" | grep -qE -- "$1" && return 0
         check_alive
