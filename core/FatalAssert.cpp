@@ -12,6 +12,7 @@ std::atomic<int> g_fatalFailures{0};
 std::atomic<MessageBoxHandler> g_showMessageBox{nullptr};
 std::atomic<DebugOutputHandler> g_debugOutput{nullptr};
 std::atomic<FatalQuitHook> g_fatalQuitHook{nullptr};
+}
 
 MessageResult EscapeAnswer(MessageKind kind)
 {
@@ -23,7 +24,6 @@ MessageResult EscapeAnswer(MessageKind kind)
     default:
         return ResultCancel;
     }
-}
 }
 
 bool FatalAssert(bool condition, const char* format, ...)

@@ -46,6 +46,9 @@ void DebugOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 MessageResult ShowMessageBox(const char* caption, const char* text, MessageKind kind);
 
+// The answer a box of this kind gives when it is closed with Escape or cannot be shown.
+MessageResult EscapeAnswer(MessageKind kind);
+
 // Where message boxes and debug output go. The platform installs the system's
 // at start; until then (or with null) boxes answer as Escape would and both
 // write to standard error.

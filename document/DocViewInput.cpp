@@ -99,7 +99,7 @@ void DocView::HandleMouse()
     bool shift = g_keysHeld[kShiftKey] != 0;
 
     int px = static_cast<int>(mouseX - m_gutterWidth - m_left + m_hScrollPos);
-    float py = TextYOfMouse(mouseY, m_top, m_height, m_vScrollPos);
+    double py = TextYOfMouse(mouseY, m_top, m_height, m_vScrollPos);
     TextCell cell = CellAtPixel(px, py, m_charWidth, m_lineHeight);
     int row = cell.row;
     // Mapping the pointer to a byte of a long line costs a walk: only while the button acts.

@@ -16,16 +16,9 @@
 
 namespace {
 
-MessageResult EscapeAnswer(const char*, const char*, MessageKind kind)
+MessageResult AnswerAsEscape(const char*, const char*, MessageKind kind)
 {
-    switch (kind) {
-    case MessageYesNo:
-        return ResultNo;
-    case MessageOk:
-        return ResultOk;
-    default:
-        return ResultCancel;
-    }
+    return EscapeAnswer(kind);
 }
 
 void DropDebugOutput(const char*) {}
@@ -43,7 +36,7 @@ std::string MakeScratch()
     setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("VELLIX_MESSAGE_ANSWERS");
-    SetReportingHandlers(EscapeAnswer, DropDebugOutput);
+    SetReportingHandlers(AnswerAsEscape, DropDebugOutput);
     return pattern;
 }
 

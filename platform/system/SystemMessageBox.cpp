@@ -16,20 +16,6 @@ size_t g_answerPosition = 0;
 std::string g_answersSeen;  // the variable's value that g_answerPosition walks
 SDL_Window* g_owner = nullptr;
 
-MessageResult EscapeAnswer(MessageKind kind)
-{
-    switch (kind) {
-    case MessageYesNo:
-        return ResultNo;
-    case MessageYesNoCancel:
-        return ResultCancel;
-    case MessageOk:
-        return ResultOk;
-    default:
-        return ResultCancel;
-    }
-}
-
 // Takes the next answer of VELLIX_MESSAGE_ANSWERS; false when the variable is not set.
 bool NextScriptedAnswer(MessageKind kind, MessageResult* answer)
 {
