@@ -117,7 +117,7 @@ void OpenCommandLineFiles(const CommandLineArguments& arguments)
 {
     InstallCommandLineFiles();
     for (const FileArgument& file : arguments.files)
-        CommandLineFiles::OpenAt(file.path.c_str(), file.line, file.column);
+        CommandLineFiles::OpenAt(file.path.c_str(), file.line, file.column, file.line <= 0);
     if (arguments.readStdin)
         OpenStandardInput();
 }

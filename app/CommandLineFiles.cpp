@@ -16,9 +16,9 @@ void InstallCommandLineFiles()
         g_windowManager->m_handOverTarget = g_commandLineFiles;
 }
 
-std::string CommandLineFiles::OpenAt(const char* path, int line, int column)
+std::string CommandLineFiles::OpenAt(const char* path, int line, int column, bool mayLoadInBackground)
 {
-    if (!g_docViewManager || g_docViewManager->OpenOrCreate(path) < 0)
+    if (!g_docViewManager || g_docViewManager->OpenOrCreate(path, mayLoadInBackground) < 0)
         return std::string();
     DocView* view = g_docViewManager->CurrentView();
     Document* document = view ? view->GetDocument() : nullptr;

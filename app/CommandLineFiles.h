@@ -13,7 +13,9 @@ public:
     // yet, makes it current and puts the cursor on the line (from 1) and the
     // column (characters from 1); 0 leaves the cursor where it is. Answers the
     // document's path, empty when nothing was opened.
-    static std::string OpenAt(const char* path, int line, int column);
+    // With mayLoadInBackground a large file may go on loading from the frame
+    // loop; the answer is then empty.
+    static std::string OpenAt(const char* path, int line, int column, bool mayLoadInBackground = false);
 
     // HandOverTarget
     void OpenHandedOver(const HandOverFile& file, int waitConnection) override;

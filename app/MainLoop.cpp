@@ -11,6 +11,7 @@
 #include "platform/PrintJob.h"
 #include "platform/Profiler.h"
 #include "platform/WindowManager.h"
+#include "workspace/DocViewManager.h"
 #include "workspace/EditorServices.h"
 #include "workspace/RecoveryJournal.h"
 #include "workspace/WorkspaceSetup.h"
@@ -64,6 +65,9 @@ double SecondsUntilBackgroundWork(double now)
         next = std::min(next, MainLoop::kBackgroundPollSeconds);
     if (g_debugger && g_debugger->m_attached)
         next = std::min(next, std::max(0.0, g_debugger->m_nextPoll - now));
+    // A file being loaded reads on a slice of every frame.
+    if (g_docViewManager && g_docViewManager->IsLoading())
+        next = 0.0;
     return next;
 }
 
@@ -267,7 +271,12 @@ void MainLoop::DrawFrame(double now)
 
 void MainLoop::StepScreenshot()
 {
-    if (!m_screenshotPath || ++m_frame < m_screenshotFrame)
+    if (!m_screenshotPath)
+        return;
+    // The frames counted are those that show the files given, once they are read.
+    if (g_docViewManager && g_docViewManager->IsLoading())
+        return;
+    if (++m_frame < m_screenshotFrame)
         return;
     // Draw this state now, whatever the throttle says, so the file shows it.
     DrawFrame(GetHighResTime());

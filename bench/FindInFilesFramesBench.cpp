@@ -7,6 +7,8 @@
 //   VELLIX_BENCH_PATTERN  the pattern (default "socket")
 //   VELLIX_BENCH_CASELESS 1 for a search ignoring case
 //   VELLIX_BENCH_WAIT_MS  the wait between frames in milliseconds (default 1)
+//   VELLIX_BENCH_HITS     a file that receives, after the timed run, one line
+//                         "path:line" per result ("path:binary" for a binary file)
 #include "core/Clock.h"
 #include "platform/Thread.h"
 #include "workspace/FindInFiles.h"
@@ -14,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +26,24 @@ const char* Env(const char* name, const char* fallback)
 {
     const char* value = getenv(name);
     return value && value[0] ? value : fallback;
+}
+
+// The results as (file, line) pairs, for a comparison with grep's.
+void WriteHits(const char* path, ResultsView& view, const char* root)
+{
+    FILE* out = path ? fopen(path, "w") : nullptr;
+    if (!out)
+        return;
+    const char* binary = "Binary file ";
+    for (int i = 0; i < view.LineCount(); ++i) {
+        const char* text = view.LineText(i);
+        if (view.LinePath(i))
+            fprintf(out, "%s:%d\n", view.LinePath(i), view.LinkedLine(i) + 1);
+        else if (strncmp(text, binary, strlen(binary)) == 0 && strlen(text) > strlen(binary) + 8)
+            fprintf(out, "%s/%.*s:binary\n", root, static_cast<int>(strlen(text) - strlen(binary) - 8),
+                    text + strlen(binary));
+    }
+    fclose(out);
 }
 
 void BM_FindInFilesFrames(benchmark::State& state)
@@ -39,12 +61,14 @@ void BM_FindInFilesFrames(benchmark::State& state)
     FindInFiles search;
     search.SetResultsView(&view);
     for (auto _ : state) {
-        search.Start(tree, "*", regex, nullptr);
+        // The find bar hands over the pattern's text too ("Reg exp" on).
+        search.Start(tree, "*", regex, nullptr, word);
         while (search.Advance(FindInFiles::kFrameBudgetSeconds))
             SleepMilliseconds(waitMs);
     }
     state.counters["matches"] = search.m_total;
     state.counters["files"] = search.m_filesFiltered;
+    WriteHits(Env("VELLIX_BENCH_HITS", nullptr), view, search.GetSearchRoot());
     pcre2_code_free(regex);
 }
 

@@ -7,8 +7,11 @@
 // document.
 #include "core/LinkedList.h"
 #include "document/DocumentLineList.h"
+#include "document/HighlighterLanguage.h"
 #include "gui/GuiWindow.h"
 #include "gui/UiScale.h"
+
+#include <cstdint>
 
 class Colour;
 class Document;
@@ -91,7 +94,14 @@ private:
     void RenderStreamSelection(int x1, int y1, int x2, int y2);
     void RenderColumnSelection(int x1, int y1, int x2, int y2);
     void RenderText();
-    int RenderLine(int line, double x, int y, bool showTabs, bool showTrailing, HighlightState* state);
+    // Draws one line; answers its width in pixels. `linesFollow`: the state at
+    // its end is wanted for the next line.
+    int64_t RenderLine(int line, double x, int y, bool showTabs, bool showTrailing, HighlightState* state,
+                       bool linesFollow);
+    HighlighterLanguage::LineState LineStateAbove(int first);
+    void WindowStates(int line, int index, bool needEnd, HighlightState* state);
+    void TrailingBlanksInWindow(const char* text, int length, int tabSize, int index, int column,
+                                int endIndex, int* trailingIndex, int* trailingColumn);
     void RenderTabMarks(const char* text, int length, int index, int column, double x, int y,
                         const Colour& colour);
     void RenderTrailingMarks(const char* text, int length, int index, int column, double x, int y,
@@ -128,6 +138,25 @@ private:
     // The selection last offered as PRIMARY, so it is offered once.
     int m_offeredSelection[4] = {-1, -1, -1, -1};
     bool m_offeredColumnMode = false;
+    // The highlighter's state above the first drawn line, for the text as it was.
+    struct StateAbove {
+        int line = -1;
+        uint64_t changeCount = 0;
+        const HighlighterLanguage* language = nullptr;
+        HighlighterLanguage::LineState state;
+    } m_stateAbove;
+    // The states of the long line drawn last through a window: where its window
+    // starts (at `index`) and where it ends, given its state at its start.
+    struct WindowedLineStates {
+        int line = -1;
+        uint64_t changeCount = 0;
+        const HighlighterLanguage* language = nullptr;
+        HighlighterLanguage::LineState start;
+        int index = -1;
+        HighlighterLanguage::LineState atIndex;
+        bool endKnown = false;
+        HighlighterLanguage::LineState atEnd;
+    } m_windowStates;
     Texture* m_bookmarkIcon = nullptr;
     Texture* m_breakpointIcon = nullptr;
     Texture* m_arrowIcon = nullptr;

@@ -170,8 +170,20 @@ void ColumnGuideColours(const Colour& background, Colour* a, Colour* b)
     }
 }
 
+namespace {
+
+long long g_measuredLineBytes = 0;
+
+}
+
+long long MeasuredLineBytes()
+{
+    return g_measuredLineBytes;
+}
+
 LineCells MeasureLineCells(const char* text, int length, int tabSize, int fromColumn)
 {
+    g_measuredLineBytes += length;
     LineCells cells;
     cells.trailingIndex = length;
     while (cells.trailingIndex > 0 && IsBlank(text[cells.trailingIndex - 1]))

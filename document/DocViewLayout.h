@@ -60,6 +60,8 @@ struct LineCells {
     int trailingColumn = 0;  // its first cell
 };
 LineCells MeasureLineCells(const char* text, int length, int tabSize, int fromColumn);
+// Bytes MeasureLineCells has gone through so far (tests check that a frame stays bounded).
+long long MeasuredLineBytes();
 
 // Copies the line from byte `index` (cell `column`) into `out` with tabs turned
 // into spaces and NUL bytes into a control byte (drawn as a placeholder box),

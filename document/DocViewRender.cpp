@@ -20,12 +20,6 @@ namespace {
 // frame on a long line costs the same wherever its brackets are.
 const int kBracketSearchBytes = 64 << 10;
 
-int DisplayLength(Document& document, int line)
-{
-    return MeasureLineCells(document.GetLine(line), document.GetLineLength(line), document.m_tabSize, 0)
-        .displayLength;
-}
-
 bool IsBracket(char ch)
 {
     return ch != 0 && strchr("{}[]()", ch) != nullptr;
@@ -157,7 +151,7 @@ void DocView::RenderStreamSelection(int x1, int y1, int x2, int y2)
         lastRow = lastVisible;
     for (int row = firstRow; row <= lastRow; ++row) {
         int g = row == y1 ? document.VisualColumn(x1, y1) : 0;
-        int e = row == y2 ? document.VisualColumn(x2, y2) : DisplayLength(document, row);
+        int e = row == y2 ? document.VisualColumn(x2, y2) : document.DisplayLength(row);
         int x = static_cast<int>(m_left + m_gutterWidth + 2 - m_hScrollPos + m_charWidth * g);
         int y = static_cast<int>(m_top + 1 - m_vScrollPos + row * m_lineHeight);
         DrawRectFilled(x, y, (e - g) * m_charWidth + 2, m_lineHeight, g_guiManager->m_selectionBlockColour);

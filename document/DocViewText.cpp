@@ -15,6 +15,7 @@
 #include "platform/Profiler.h"
 
 #include <climits>
+#include <cstdint>
 
 struct HighlightState {
     bool inComment = false;
@@ -160,7 +161,7 @@ void DocView::RenderText()
 {
     ProfileSection section("Text");
     Document& document = *m_document;
-    m_maxLineWidth = 0;
+    int64_t widest = 0;
     int lineCount = document.GetLineCount();
     int first = FirstVisibleLine();
     int last = first + VisibleLineCount() + 1;
@@ -171,12 +172,8 @@ void DocView::RenderText()
     int offset = static_cast<int>(m_lineHeight * (m_vScrollPos / m_lineHeight - first));
 
     HighlightState state;
-    if (const HighlighterLanguage* language = document.m_language) {
-        HighlighterLanguage::LineState start =
-            language->StateAtLine(first, [&document](int line, int* length) {
-                *length = document.GetLineLength(line);
-                return document.GetLine(line);
-            });
+    if (document.m_language) {
+        HighlighterLanguage::LineState start = LineStateAbove(first);
         state.inComment = start.inComment;
         state.inString = start.inString;
     }
@@ -187,30 +184,100 @@ void DocView::RenderText()
         g_mainFont->SelectInto();
     double x = TextOriginX() + 3;
     for (int i = first; i <= last; ++i) {
-        int width =
-            RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing, &state);
-        if (width > m_maxLineWidth)
-            m_maxLineWidth = width;
+        int64_t width = RenderLine(i, x, m_top - offset + (i - first) * m_lineHeight, showTabs, showTrailing,
+                                   &state, i < last);
+        if (width > widest)
+            widest = width;
     }
+    m_maxLineWidth = static_cast<int>(widest < INT_MAX ? widest : INT_MAX);
 }
 
-int DocView::RenderLine(int line, double x, int y, bool showTabs, bool showTrailing, HighlightState* state)
+// The highlighter's state where line `first` starts, worked out again only
+// after the text changed or the view moved to another first line.
+HighlighterLanguage::LineState DocView::LineStateAbove(int first)
+{
+    Document& document = *m_document;
+    if (m_stateAbove.line != first || m_stateAbove.changeCount != document.m_changeCount ||
+        m_stateAbove.language != document.m_language) {
+        m_stateAbove.line = first;
+        m_stateAbove.changeCount = document.m_changeCount;
+        m_stateAbove.language = document.m_language;
+        m_stateAbove.state = document.m_language->StateAtLine(first, [&document](int line, int* length) {
+            *length = document.GetLineLength(line);
+            return document.GetLine(line);
+        });
+    }
+    return m_stateAbove.state;
+}
+
+// The states where the window of a long line starts and where the line ends,
+// given the state where it starts; each found once for the text as it is.
+void DocView::WindowStates(int line, int index, bool needEnd, HighlightState* state)
+{
+    Document& document = *m_document;
+    const HighlighterLanguage* language = document.m_language;
+    WindowedLineStates& known = m_windowStates;
+    HighlighterLanguage::LineState start{state->inComment, state->inString};
+    bool same = known.line == line && known.changeCount == document.m_changeCount &&
+                known.language == language && known.start.inComment == start.inComment &&
+                known.start.inString == start.inString;
+    if (!same) {
+        known = WindowedLineStates();
+        known.line = line;
+        known.changeCount = document.m_changeCount;
+        known.language = language;
+        known.start = start;
+    }
+    const char* text = document.GetLine(line);
+    if (known.index != index) {
+        known.atIndex = start;
+        language->ScanLine(text, index, &known.atIndex);
+        known.index = index;
+    }
+    if (needEnd && !known.endKnown) {
+        known.atEnd = start;
+        language->ScanLine(text, document.GetLineLength(line), &known.atEnd);
+        known.endKnown = true;
+    }
+    state->inComment = known.atIndex.inComment;
+    state->inString = known.atIndex.inString;
+}
+
+int64_t DocView::RenderLine(int line, double x, int y, bool showTabs, bool showTrailing,
+                            HighlightState* state, bool linesFollow)
 {
     Document& document = *m_document;
     const char* text = document.GetLine(line);
     int length = document.GetLineLength(line);
     int tabSize = document.m_tabSize;
-    float visibleLeft = static_cast<float>(m_left + m_gutterWidth);
-    float visibleRight = static_cast<float>(m_left + m_width);
-    int firstColumn = x < visibleLeft ? static_cast<int>((visibleLeft - x) / m_charWidth) : 0;
+    double visibleLeft = m_left + m_gutterWidth;
+    double visibleRight = m_left + m_width;
+    int64_t hiddenColumns = x < visibleLeft ? static_cast<int64_t>((visibleLeft - x) / m_charWidth) : 0;
+    int firstColumn = static_cast<int>(hiddenColumns < INT_MAX ? hiddenColumns : INT_MAX);
     int visibleColumns = static_cast<int>((visibleRight - visibleLeft) / m_charWidth) + 2;
     int lookBehind = (m_expandCapacity - 1) / 4 - visibleColumns;
-    LineCells cells = MeasureLineCells(text, length, tabSize, firstColumn - lookBehind);
+    int windowColumn = firstColumn > lookBehind ? firstColumn - lookBehind : 0;
 
-    // The whole line when it fits the buffer, else the window around the visible columns.
-    bool whole = cells.expandedBytes <= kExpandColumns;
-    int index = whole ? 0 : cells.windowIndex;
-    int column = whole ? 0 : cells.windowColumn;
+    // A line that may fit the buffer is measured whole (a bounded pass); a
+    // longer one is drawn through a window found with the document's
+    // remembered columns, so no part of it outside the window is walked.
+    bool whole;
+    int index, column, displayLength;
+    int trailingIndex = length;
+    int trailingColumn = 0;
+    if (length <= kExpandColumns) {
+        LineCells cells = MeasureLineCells(text, length, tabSize, windowColumn);
+        whole = cells.expandedBytes <= kExpandColumns;
+        index = whole ? 0 : cells.windowIndex;
+        column = whole ? 0 : cells.windowColumn;
+        displayLength = cells.displayLength;
+        trailingIndex = cells.trailingIndex;
+        trailingColumn = cells.trailingColumn;
+    } else {
+        whole = false;
+        displayLength = document.DisplayLength(line);
+        index = document.ColumnToIndex(windowColumn, line, &column);
+    }
     int stopColumn = whole ? INT_MAX : firstColumn + visibleColumns;
     int endIndex = 0;
     int n = ExpandLineCells(text, length, tabSize, index, column, stopColumn, m_expandBuffer,
@@ -219,27 +286,47 @@ int DocView::RenderLine(int line, double x, int y, bool showTabs, bool showTrail
     Colour markColour = Colour::Add(g_guiManager->m_widgetBackground, kMarkOffset);
     if (showTabs)
         RenderTabMarks(text, length, index, column, x, y, markColour);
-    if (showTrailing && length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t'))
-        RenderTrailingMarks(text, length, cells.trailingIndex, cells.trailingColumn, x, y, markColour);
+    if (showTrailing && length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) {
+        if (length > kExpandColumns)
+            TrailingBlanksInWindow(text, length, tabSize, index, column, endIndex, &trailingIndex,
+                                   &trailingColumn);
+        if (trailingIndex <= endIndex)
+            RenderTrailingMarks(text, length, trailingIndex, trailingColumn, x, y, markColour);
+    }
 
     const HighlighterLanguage* language = document.m_language;
     LinePainter painter(g_mainFont, x, y, m_charWidth, visibleLeft, visibleRight);
+    int64_t width = static_cast<int64_t>(m_charWidth) * displayLength;
     if (whole || !language) {
         PaintTokens(language, m_expandBuffer, n, column, painter, state);
-        return m_charWidth * cells.displayLength;
+        return width;
     }
     // Only a window of the line is painted: the language carries the states
-    // over the bytes before it and, for the next line, over the whole line.
-    HighlighterLanguage::LineState before{state->inComment, state->inString};
-    HighlighterLanguage::LineState after = before;
-    language->ScanLine(text, index, &before);
-    language->ScanLine(text, length, &after);
-    state->inComment = before.inComment;
-    state->inString = before.inString;
+    // over the bytes before it and, when a line follows, over the whole line.
+    WindowStates(line, index, linesFollow, state);
     PaintTokens(language, m_expandBuffer, n, column, painter, state);
-    state->inComment = after.inComment;
-    state->inString = after.inString;
-    return m_charWidth * cells.displayLength;
+    if (linesFollow) {
+        state->inComment = m_windowStates.atEnd.inComment;
+        state->inString = m_windowStates.atEnd.inString;
+    }
+    return width;
+}
+
+// Where the blanks that end a long line start, when they start inside the
+// window [index, endIndex) (or before it: then from the window's start); past
+// the window *trailingIndex is left beyond endIndex and nothing is marked.
+void DocView::TrailingBlanksInWindow(const char* text, int length, int tabSize, int index, int column,
+                                     int endIndex, int* trailingIndex, int* trailingColumn)
+{
+    int start = length;
+    while (start > index && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+        --start;
+    *trailingIndex = start;
+    if (start > endIndex)
+        return;
+    for (int i = index; i < start; i += Utf8CharLength(text, length, i))
+        column = text[i] == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
+    *trailingColumn = column;
 }
 
 void DocView::RenderTabMarks(const char* text, int length, int index, int column, double x, int y,

@@ -83,10 +83,15 @@ void Document::InsertNoUndo(int x, int y, char ch)
     if (ch == '\n' || ch == '\r') {
         LineText text = Line(y);
         int restLength = text.length - x;
+        // A borrowed line keeps only its first part as its own copy.
+        DocumentLine* head = m_lines.IsBorrowed(y) ? DocumentLine::Create(text.text, x, x) : nullptr;
         m_lines.Insert(y + 1, DocumentLine::Create(text.text + x, restLength, restLength));
-        m_lines.Own(y)->RemoveBytes(x, restLength);
-        m_columnCache.EditedAt(x, y);
-        m_columnCache.LinesMovedFrom(y + 1);
+        if (head)
+            m_lines.SetOwned(y, head);
+        else
+            m_lines.Own(y)->RemoveBytes(x, restLength);
+        m_columnCache.LinesShifted(y + 1, 1);
+        m_columnCache.EditedAt(y, x, restLength, 0, Line(y).text, x);
         NotifyLineInserted(GetPath(), y);
         return;
     }
@@ -98,7 +103,8 @@ void Document::InsertByteNoUndo(int x, int y, char ch)
     ++m_changeCount;
     NotifyDocumentChanged(this);
     m_lines.SetOwned(y, DocumentLine::InsertBytes(m_lines.Own(y), x, &ch, 1));
-    m_columnCache.EditedAt(x, y);
+    LineText text = Line(y);
+    m_columnCache.EditedAt(y, x, 0, 1, text.text, text.length);
 }
 
 char Document::DeleteNoUndo(int x, int y)
@@ -115,15 +121,16 @@ char Document::DeleteNoUndo(int x, int y)
         LineText next = Line(y + 1);
         m_lines.SetOwned(y, DocumentLine::InsertBytes(m_lines.Own(y), length, next.text, next.length));
         m_lines.Remove(y + 1);
-        m_columnCache.EditedAt(length, y);
-        m_columnCache.LinesMovedFrom(y + 1);
+        m_columnCache.LinesShifted(y + 1, -1);
+        LineText joined = Line(y);
+        m_columnCache.EditedAt(y, length, 0, joined.length - length, joined.text, joined.length);
         NotifyLineRemoved(GetPath(), y);
         return '\r';
     }
     DocumentLine* line = m_lines.Own(y);
     char ch = line->Text()[x];
     line->RemoveBytes(x, 1);
-    m_columnCache.EditedAt(x, y);
+    m_columnCache.EditedAt(y, x, 1, 0, line->Text(), line->length);
     return ch;
 }
 

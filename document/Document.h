@@ -21,6 +21,7 @@
 #include <cstdio>
 
 class DocView;
+class DocumentLoadJob;
 class HighlighterLanguage;
 
 enum class LineEnding {
@@ -91,7 +92,10 @@ public:
     // Both walk from the nearest remembered column of the line (DocumentColumnCache),
     // so that asking again about a long line costs a bounded walk.
     int VisualColumn(int x, int y);
-    int ColumnToIndex(int column, int y);
+    // *startColumn (optional) receives the first column of the character found.
+    int ColumnToIndex(int column, int y, int* startColumn = nullptr);
+    // Display columns of the whole line, remembered until the line changes.
+    int DisplayLength(int y);
     // Characters before index x of line y (x itself for ASCII text).
     int CharacterColumn(int x, int y);
     // Byte index of character number `column` of line y, or its length when shorter.
@@ -124,6 +128,9 @@ public:
 
     // Files.
     bool Load(const char* path);
+    // Load's work after the bytes are read: the job is run to its end first,
+    // and its bytes become the text when it read the whole file.
+    bool FinishLoad(DocumentLoadJob* job);
     // Replaces the text with these bytes, split into lines as Load splits a
     // file's, keeping the path and what is known of the file on disk. The undo
     // history starts again from this text, which counts as unsaved.
@@ -258,10 +265,9 @@ private:
     bool IsSpaceAt(int x, int y);
     // Takes the size; one outside 1 … 20 is reported and 4 is used instead.
     void UseTabSize(int size);
-    // The whole file in one heap block followed by a NUL, or null with m_loadError set.
-    char* ReadWholeFile(FILE* file, size_t expectedSize, size_t* length);
     // Makes the text's lines borrow from it; the document takes the block over.
-    void TakeLoadedText(char* text, size_t length);
+    // lineFeeds, when known, is the count of line feeds in the text.
+    void TakeLoadedText(char* text, size_t length, size_t lineFeeds = 0);
     void RememberDiskState(const FileStamp& stamp, uint64_t hash, bool hashKnown);
     void ChooseLanguage(const char* path);
     void ShowSaveError();

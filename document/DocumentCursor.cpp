@@ -187,12 +187,18 @@ int Document::VisualColumn(int x, int y)
     return m_columnCache.VisualColumn(y, line.text, line.length, m_tabSize, x);
 }
 
-int Document::ColumnToIndex(int column, int y)
+int Document::ColumnToIndex(int column, int y, int* startColumn)
 {
     int x = 0;
     ClampPosition(&x, &y);
     LineText line = Line(y);
-    return m_columnCache.ColumnToIndex(y, line.text, line.length, m_tabSize, column);
+    return m_columnCache.ColumnToIndex(y, line.text, line.length, m_tabSize, column, startColumn);
+}
+
+int Document::DisplayLength(int y)
+{
+    LineText line = Line(y);
+    return m_columnCache.DisplayLength(y, line.text, line.length, m_tabSize);
 }
 
 int Document::CharacterColumn(int x, int y)

@@ -5,6 +5,7 @@
 #include "core/FatalAssert.h"
 #include "core/StringHelpers.h"
 #include "document/DocumentChangeListener.h"
+#include "document/DocumentLoadJob.h"
 #include "document/DocumentServices.h"
 #include "document/LanguageLoader.h"
 #include "platform/FileUpdateWatcher.h"
@@ -15,11 +16,37 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool ValidTabSize(int size)
 {
     return size >= 1 && size <= 20;
+}
+
+// Calls found(pointer) for every line feed of the bytes, in order. Sixteen
+// bytes are compared at a time, so that short lines cost no call each.
+template <typename Found>
+void ForEachLineFeed(char* bytes, size_t length, Found found)
+{
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    for (; at + 16 <= length; at += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeeds)));
+        while (mask) {
+            found(bytes + at + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at < length; ++at)
+        if (bytes[at] == '\n')
+            found(bytes + at);
 }
 
 }
@@ -29,70 +56,29 @@ int LocalSettingInt(const char* key, int defaultValue)
     return g_localSettings ? g_localSettings->GetInt(key, defaultValue) : defaultValue;
 }
 
-// Reads to the end of the file into one block with room for a NUL after the
-// bytes. The stamp's size is a first guess: a file that grows while it is read
-// is read to its end all the same, up to m_maxLoadBytes.
-char* Document::ReadWholeFile(FILE* file, size_t expectedSize, size_t* length)
-{
-    size_t capacity = (expectedSize < m_maxLoadBytes ? expectedSize : m_maxLoadBytes) + 1;
-    char* text = static_cast<char*>(malloc(capacity));
-    size_t used = 0;
-    for (;;) {
-        if (!text) {
-            snprintf(m_loadError, sizeof(m_loadError), "There is not enough memory to hold the file.");
-            return nullptr;
-        }
-        used += fread(text + used, 1, capacity - 1 - used, file);
-        int next = ferror(file) || feof(file) ? EOF : fgetc(file);
-        if (ferror(file)) {
-            free(text);
-            return nullptr;
-        }
-        if (next == EOF)
-            break;
-        if (used >= m_maxLoadBytes) {
-            free(text);
-            snprintf(m_loadError, sizeof(m_loadError),
-                     "The file is too large: files up to %zu MB can be opened.", m_maxLoadBytes >> 20);
-            return nullptr;
-        }
-        // Full but not at the end: the file has grown since its size was taken.
-        size_t grown = capacity < m_maxLoadBytes / 2 ? capacity * 2 : m_maxLoadBytes + 2;
-        char* larger = static_cast<char*>(realloc(text, grown));
-        if (!larger)
-            free(text);
-        text = larger;
-        capacity = grown;
-        if (text)
-            text[used++] = static_cast<char>(next);
-    }
-    text[used] = 0;
-    *length = used;
-    return text;
-}
-
 // A file whose every line break is CR LF becomes a Dos document without the
 // CRs; any other file keeps its bytes exactly (a mixed file keeps its CRs inside
 // the lines), so that saving writes it back unchanged. Each line break becomes
 // the NUL that ends the line before it.
-void Document::TakeLoadedText(char* text, size_t length)
+void Document::TakeLoadedText(char* text, size_t length, size_t lineFeeds)
 {
     DestroyLines();
     m_loadedText = text;
-    char* at = text;
-    char* end = text + length;
+    if (lineFeeds > 0 && lineFeeds < static_cast<size_t>(INT_MAX))
+        m_lines.Reserve(static_cast<int>(lineFeeds) + 1);
+    char* lineStart = text;
     int64_t crlf = 0;
     int64_t lf = 0;
-    while (char* lineFeed = static_cast<char*>(memchr(at, '\n', end - at))) {
+    ForEachLineFeed(text, length, [&](char* lineFeed) {
         *lineFeed = 0;
-        if (lineFeed > at && lineFeed[-1] == '\r')
+        if (lineFeed > lineStart && lineFeed[-1] == '\r')
             ++crlf;
         else
             ++lf;
-        m_lines.AppendBorrowed(at, static_cast<int>(lineFeed - at));
-        at = lineFeed + 1;
-    }
-    m_lines.AppendBorrowed(at, static_cast<int>(end - at));
+        m_lines.AppendBorrowed(lineStart, static_cast<int>(lineFeed - lineStart));
+        lineStart = lineFeed + 1;
+    });
+    m_lines.AppendBorrowed(lineStart, static_cast<int>(text + length - lineStart));
     m_lineEnding = crlf > 0 && lf == 0 ? LineEnding::Dos : LineEnding::Unix;
     if (m_lineEnding == LineEnding::Dos)
         for (int y = 0; y + 1 < m_lines.Size(); ++y)
@@ -121,35 +107,36 @@ void Document::RestoreText(const char* bytes, size_t length)
 
 bool Document::Load(const char* path)
 {
-    m_loadError[0] = 0;
-    FILE* file = fopen(path, "rb");
-    if (!file) {
+    DocumentLoadJob job(path, m_maxLoadBytes);
+    return FinishLoad(&job);
+}
+
+bool Document::FinishLoad(DocumentLoadJob* job)
+{
+    while (!job->Advance(1.0)) {
+    }
+    const char* path = job->Path();
+    snprintf(m_loadError, sizeof(m_loadError), "%s", job->Error());
+    if (job->CouldNotOpen()) {
         ChooseLanguage(path);
         return false;
     }
-    // The stamp before the bytes: a change while they are read then shows as a change.
-    FileStamp stamp = GetFileStamp(path);
-    size_t length = 0;
-    char* text = ReadWholeFile(file, stamp.size > 0 ? static_cast<size_t>(stamp.size) : 0, &length);
-    fclose(file);
     // A file that cannot be read to its end (a directory, an I/O error) or held
     // is not opened: saving what was read would cut the file short.
+    size_t length = 0;
+    char* text = job->TakeText(&length);
     if (!text) {
         DestroyLines();
         m_lines.Append(DocumentLine::Create("", 0, 0));
         ChooseLanguage(path);
         return false;
     }
-    uint64_t hash = kContentHashStart;
-    bool hashKnown = length <= static_cast<uint64_t>(kMaxHashedFileSize);
-    if (hashKnown)
-        hash = HashContent(hash, text, length);
-    TakeLoadedText(text, length);
+    TakeLoadedText(text, length, job->LineFeeds());
     m_declinedSave = false;
     if (m_fileDetails.GetDirectory()[0])
         g_fileUpdateWatcher.EndWatch(m_fileDetails.GetFullPath());
     m_fileDetails.Set(path);
-    RememberDiskState(stamp, hash, hashKnown);
+    RememberDiskState(job->Stamp(), job->Hash(), job->HashKnown());
     g_fileUpdateWatcher.StartWatch(m_fileDetails.GetFullPath());
     ChooseLanguage(path);
     DetectIndentationFromText();
@@ -176,16 +163,16 @@ bool Document::Write()
     }
     const char* lineEnd = m_lineEnding == LineEnding::Dos ? "\r\n" : "\n";
     size_t lineEndLength = strlen(lineEnd);
-    uint64_t hash = kContentHashStart;
+    ContentHash hash;
     int64_t size = 0;
     for (int y = 0; y < m_lines.Size(); ++y) {
         LineText line = Line(y);
         writer.Write(line.text, line.length);
-        hash = HashContent(hash, line.text, line.length);
+        hash.Add(line.text, line.length);
         size += line.length;
         if (y + 1 < m_lines.Size()) {
             writer.Write(lineEnd, lineEndLength);
-            hash = HashContent(hash, lineEnd, lineEndLength);
+            hash.Add(lineEnd, lineEndLength);
             size += lineEndLength;
         }
     }
@@ -200,7 +187,7 @@ bool Document::Write()
     // Typing on after the save must start a new record: extending the saved one
     // would leave the undo position where it was and the change unmarked.
     m_forceNewUndoRecord = true;
-    RememberDiskState(GetFileStamp(m_fileDetails.GetFullPath()), hash, size <= kMaxHashedFileSize);
+    RememberDiskState(GetFileStamp(m_fileDetails.GetFullPath()), hash.Value(), size <= kMaxHashedFileSize);
     return true;
 }
 

@@ -1,17 +1,11 @@
 #include "document/DocumentLineList.h"
 
 #include "core/FatalAssert.h"
+#include "platform/system/SystemLargeBlock.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Offsets from a block's base take 31 bits of an entry.
-const uint64_t kMaxOffset = (uint64_t(1) << 31) - 1;
-
-}
 
 LineText DocumentLineList::EntryText(const Block* block, uint64_t entry)
 {
@@ -33,13 +27,6 @@ void DocumentLineList::MakeStartsValid(int upTo)
         m_starts[b] = m_starts[b - 1] + m_blocks[b - 1]->count;
     if (upTo > m_validStarts)
         m_validStarts = upTo;
-}
-
-// The count of this block changed: the starts of the blocks after it are stale.
-void DocumentLineList::Changed(int block)
-{
-    if (m_validStarts > block)
-        m_validStarts = block;
 }
 
 int DocumentLineList::FindBlock(int y)
@@ -112,11 +99,30 @@ void DocumentLineList::SetOwned(int y, DocumentLine* line)
     block->entries[index] = reinterpret_cast<uint64_t>(line);
 }
 
+void DocumentLineList::Reserve(int lines)
+{
+    if (!m_blocks.empty() || m_reserved || lines <= kBlockLines)
+        return;
+    int blocks = (lines + kBlockLines - 1) / kBlockLines;
+    m_reserved = SystemAllocateLargeBlock(sizeof(Block) * static_cast<size_t>(blocks));
+    m_reservedBlocks = m_reserved ? blocks : 0;
+    m_reservedUsed = 0;
+    m_blocks.reserve(blocks);
+    m_starts.reserve(blocks);
+}
+
 DocumentLineList::Block* DocumentLineList::NewBlock(int at)
 {
-    Block* block = static_cast<Block*>(malloc(sizeof(Block)));
-    if (!FatalAssert(block != nullptr, "DocumentLineList ran out of memory"))
-        abort();
+    Block* block;
+    if (m_reservedUsed < m_reservedBlocks) {
+        block = reinterpret_cast<Block*>(m_reserved) + m_reservedUsed++;
+        block->reserved = true;
+    } else {
+        block = static_cast<Block*>(malloc(sizeof(Block)));
+        if (!FatalAssert(block != nullptr, "DocumentLineList ran out of memory"))
+            abort();
+        block->reserved = false;
+    }
     block->base = nullptr;
     block->count = 0;
     m_blocks.insert(m_blocks.begin() + at, block);
@@ -127,7 +133,8 @@ DocumentLineList::Block* DocumentLineList::NewBlock(int at)
 
 void DocumentLineList::RemoveBlock(int at)
 {
-    free(m_blocks[at]);
+    if (!m_blocks[at]->reserved)
+        free(m_blocks[at]);
     m_blocks.erase(m_blocks.begin() + at);
     m_starts.erase(m_starts.begin() + at);
     Changed(at - 1);
@@ -177,16 +184,13 @@ void DocumentLineList::Insert(int y, DocumentLine* line)
     m_cachedBlock = b;
 }
 
-void DocumentLineList::AppendBorrowed(char* text, int length)
+void DocumentLineList::AppendBorrowedInNewBlock(char* text, int length)
 {
     int b = static_cast<int>(m_blocks.size()) - 1;
     Block* block = b >= 0 ? m_blocks[b] : nullptr;
-    if (!block || block->count == kBlockLines || !block->base || text < block->base ||
-        static_cast<uint64_t>(text - block->base) > kMaxOffset) {
-        if (!block || block->count > 0)
-            block = NewBlock(++b);
-        block->base = text;
-    }
+    if (!block || block->count > 0)
+        block = NewBlock(++b);
+    block->base = text;
     block->entries[block->count++] = BorrowedEntry(static_cast<uint64_t>(text - block->base), length);
     ++m_count;
     Changed(b);
@@ -229,10 +233,15 @@ void DocumentLineList::Clear()
         for (int i = 0; i < block->count; ++i)
             if (!Borrowed(block->entries[i]))
                 DocumentLine::Destroy(reinterpret_cast<DocumentLine*>(block->entries[i]));
-        free(block);
+        if (!block->reserved)
+            free(block);
     }
     m_blocks.clear();
     m_starts.clear();
+    free(m_reserved);
+    m_reserved = nullptr;
+    m_reservedUsed = 0;
+    m_reservedBlocks = 0;
     m_validStarts = -1;
     m_count = 0;
     m_cachedBlock = 0;

@@ -38,8 +38,24 @@ public:
     // Takes ownership of the line and makes it line y (0 … Size()).
     void Insert(int y, DocumentLine* line);
     void Append(DocumentLine* line) { Insert(m_count, line); }
+    // Room for `lines` more lines appended to an empty list, in blocks taken
+    // from one large allocation (one page fault per large page instead of per
+    // block page when millions of lines are loaded).
+    void Reserve(int lines);
     // A line whose bytes stay where they are, followed by a NUL, until Clear.
-    void AppendBorrowed(char* text, int length);
+    // Inline for the common case: loading calls it once a line.
+    void AppendBorrowed(char* text, int length)
+    {
+        Block* block = m_blocks.empty() ? nullptr : m_blocks.back();
+        if (!block || block->count == kBlockLines || !block->base || text < block->base ||
+            static_cast<uint64_t>(text - block->base) > kMaxBorrowedOffset) {
+            AppendBorrowedInNewBlock(text, length);
+            return;
+        }
+        block->entries[block->count++] = BorrowedEntry(static_cast<uint64_t>(text - block->base), length);
+        ++m_count;
+        Changed(static_cast<int>(m_blocks.size()) - 1);
+    }
     // Shortens line y by its last byte (a CR of a CR LF break).
     void DropLastByte(int y);
     // Removes line y, destroying it when it is owned.
@@ -55,8 +71,12 @@ private:
     struct Block {
         char* base;
         int count;
+        bool reserved;  // part of m_reserved, not a heap block of its own
         uint64_t entries[kBlockLines];
     };
+
+    // Offsets from a block's base take 31 bits of an entry.
+    static constexpr uint64_t kMaxBorrowedOffset = (uint64_t(1) << 31) - 1;
 
     static bool Borrowed(uint64_t entry) { return (entry & 1) != 0; }
     static uint64_t BorrowedEntry(uint64_t offset, int length)
@@ -69,12 +89,22 @@ private:
     Block* Locate(int y, int* index);
     int FindBlock(int y);
     void MakeStartsValid(int upTo);
-    void Changed(int block);
+    // The count of this block changed: the starts of the blocks after it are stale.
+    void Changed(int block)
+    {
+        if (m_validStarts > block)
+            m_validStarts = block;
+    }
+    void AppendBorrowedInNewBlock(char* text, int length);
     Block* NewBlock(int at);
     void RemoveBlock(int at);
     void SplitBlock(int at);
 
     std::vector<Block*> m_blocks;
+    // Blocks made by Reserve and not yet used, and their one allocation.
+    char* m_reserved = nullptr;
+    int m_reservedUsed = 0;
+    int m_reservedBlocks = 0;
     // First line of each block: right for blocks 0 … m_validStarts.
     std::vector<int> m_starts;
     int m_validStarts = -1;

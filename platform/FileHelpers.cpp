@@ -1,4 +1,5 @@
 #include "platform/FileHelpers.h"
+#include "platform/ContentHash.h"
 
 #include "platform/system/SystemFiles.h"
 #include "platform/system/SystemSafeWrite.h"
@@ -155,20 +156,10 @@ void GetWallTime(int64_t* seconds, int64_t* nanoseconds)
     *nanoseconds = now.tv_nsec;
 }
 
-// FNV-1a, 64 bits.
-uint64_t HashContent(uint64_t hash, const char* bytes, size_t length)
-{
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ at[i]) * 1099511628211ull;
-    return hash;
-}
-
 namespace {
 void HashChunk(void* context, const char* bytes, size_t length)
 {
-    uint64_t* hash = static_cast<uint64_t*>(context);
-    *hash = HashContent(*hash, bytes, length);
+    static_cast<ContentHash*>(context)->Add(bytes, length);
 }
 }
 
@@ -201,10 +192,10 @@ bool FileHoldsBytes(const char* path, const char* bytes, size_t length)
 
 bool HashFile(const char* path, uint64_t* hash)
 {
-    uint64_t value = kContentHashStart;
+    ContentHash value;
     if (!SystemReadFileChunks(path, kMaxHashedFileSize, HashChunk, &value))
         return false;
-    *hash = value;
+    *hash = value.Value();
     return true;
 }
 

@@ -53,9 +53,6 @@ bool StampIsRacy(const FileStamp& stamp, int64_t takenAtSeconds, int64_t takenAt
 // The wall-clock time now, for StampIsRacy.
 void GetWallTime(int64_t* seconds, int64_t* nanoseconds);
 
-// A 64-bit hash of bytes, built up piece by piece from kContentHashStart.
-constexpr uint64_t kContentHashStart = 14695981039346656037ull;
-uint64_t HashContent(uint64_t hash, const char* bytes, size_t length);
 // Files above this size are not hashed: their stamps alone tell changes.
 constexpr int64_t kMaxHashedFileSize = 256ll << 20;
 // The hash of the file's bytes; false when it cannot be read or is too large.

@@ -84,6 +84,9 @@ void FileUpdateWatcher::EmptyLists()
     m_directories.clear();
     m_directoryOfWatch.clear();
     m_byPath.clear();
+    m_changedPaths.clear();
+    m_dirtyEntries.clear();
+    m_changedOverflow = false;
     m_pendingRemovals.EmptyAndDelete();
     m_lock.Leave();
 }
@@ -105,6 +108,7 @@ void FileUpdateWatcher::StartWatch(const char* path)
         added->watchCount = 1;
         m_watched.PutDataAtEnd(added);
         m_byPath.emplace(added->path, added);
+        MarkDirty(added);
         WatchDirectory(added);
     }
     m_lock.Leave();
@@ -253,7 +257,7 @@ void FileUpdateWatcher::WaitForChanges(double seconds)
             for (int i = 0; i < m_watched.Size(); ++i) {
                 WatchEntry* entry = m_watched.GetData(i);
                 if (entry->directory == directory->second) {
-                    entry->dirty = true;
+                    MarkDirty(entry);
                     entry->notified = !change.gone && entry->notified;
                 }
             }
@@ -262,11 +266,11 @@ void FileUpdateWatcher::WaitForChanges(double seconds)
         std::string path =
             directory->second == "/" ? "/" + change.name : directory->second + "/" + change.name;
         if (WatchEntry* entry = Find(path.c_str()))
-            entry->dirty = true;
+            MarkDirty(entry);
     }
     if (overflowed)
         for (int i = 0; i < m_watched.Size(); ++i)
-            m_watched.GetData(i)->dirty = true;
+            MarkDirty(m_watched.GetData(i));
     m_lock.Leave();
 }
 
@@ -280,10 +284,17 @@ bool FileUpdateWatcher::Scan(bool all, bool poll)
         m_lastScan = now;
     if (all)
         m_lastSweep = now;
+    // Only the files reported changed, unless every file (or every one whose
+    // folder reports nothing) is due: a change costs the same however many
+    // files are watched.
+    std::vector<WatchEntry*> entries;
+    entries.swap(m_dirtyEntries);
+    bool walkAll = all || poll;
+    int count = walkAll ? m_watched.Size() : static_cast<int>(entries.size());
     bool changed = false;
     int polled = 0;
-    for (int i = 0; i < m_watched.Size(); ++i) {
-        WatchEntry* entry = m_watched.GetData(i);
+    for (int i = 0; i < count; ++i) {
+        WatchEntry* entry = walkAll ? m_watched.GetData(i) : entries[i];
         polled += !entry->notified;
         if (!all && !entry->dirty && !(poll && !entry->notified))
             continue;
@@ -295,8 +306,11 @@ bool FileUpdateWatcher::Scan(bool all, bool poll)
         int64_t seconds, nanoseconds;
         Examine(entry, &state, &seconds, &nanoseconds);
         m_lock.Enter("FileWatcherProc2");
-        changed = changed || !entry->scanned || !SameFileVersion(entry->state.stamp, state.stamp) ||
-                  entry->state.hash != state.hash || entry->state.hashKnown != state.hashKnown;
+        bool entryChanged = !entry->scanned || !SameFileVersion(entry->state.stamp, state.stamp) ||
+                            entry->state.hash != state.hash || entry->state.hashKnown != state.hashKnown;
+        if (entryChanged)
+            NoteChangedPath(entry->path);
+        changed = changed || entryChanged;
         // A file that cannot be examined keeps its time; that it is gone still counts.
         if (state.stamp.exists)
             entry->modTime = state.stamp.modSeconds;
@@ -305,13 +319,41 @@ bool FileUpdateWatcher::Scan(bool all, bool poll)
         entry->takenNanoseconds = nanoseconds;
         entry->scanned = true;
     }
-    m_polled = polled;
+    if (walkAll)
+        m_polled = polled;
     m_lock.Leave();
     if (changed) {
         ++m_changes;
         SystemWakeEventLoop();
     }
     return !StopRequested();
+}
+
+void FileUpdateWatcher::MarkDirty(WatchEntry* entry)
+{
+    if (entry->dirty)
+        return;
+    entry->dirty = true;
+    m_dirtyEntries.push_back(entry);
+}
+
+void FileUpdateWatcher::NoteChangedPath(const char* path)
+{
+    if (m_changedPaths.size() < kMaxChangedPaths)
+        m_changedPaths.emplace_back(path);
+    else
+        m_changedOverflow = true;
+}
+
+bool FileUpdateWatcher::TakeChangedPaths(std::vector<std::string>* paths)
+{
+    paths->clear();
+    m_lock.Enter("FileUpdateWatcher::TakeChangedPaths");
+    paths->swap(m_changedPaths);
+    bool overflow = m_changedOverflow;
+    m_changedOverflow = false;
+    m_lock.Leave();
+    return overflow;
 }
 
 void FileUpdateWatcher::Examine(const WatchEntry* entry, FileState* state, int64_t* seconds,
@@ -348,6 +390,9 @@ void FileUpdateWatcher::ApplyRemovals()
                 }
             }
             m_byPath.erase(entry->path);
+            auto dirty = std::find(m_dirtyEntries.begin(), m_dirtyEntries.end(), entry);
+            if (dirty != m_dirtyEntries.end())
+                m_dirtyEntries.erase(dirty);
             UnwatchDirectory(entry);
             free(entry->path);
             delete entry;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class SystemDirectoryEvents;
 
@@ -59,6 +60,10 @@ public:
     // Counts the scans that found a watched file changed (or saw it for the
     // first time); each such scan also wakes the main loop.
     uint64_t ChangeCount() const { return m_changes.load(); }
+    // Hands over the paths that scans found changed (or saw for the first time)
+    // since the last call, in the order found. True when more changed than the
+    // watcher keeps: the caller should then look at every file it has.
+    bool TakeChangedPaths(std::vector<std::string>* paths);
     // How many times a file's state was read from the file system.
     uint64_t ReadCount() const { return m_reads.load(); }
 
@@ -75,7 +80,7 @@ private:
         std::string directory;
         // The folder reports changes; a change was reported since the last read.
         bool notified = false;
-        bool dirty = true;
+        bool dirty = false;  // listed in m_dirtyEntries
     };
     struct DirectoryWatch {
         int watch = -1;
@@ -97,6 +102,10 @@ private:
     // hide a rewrite. Only this thread writes entries, so reading `entry` is safe.
     void Examine(const WatchEntry* entry, FileState* state, int64_t* seconds, int64_t* nanoseconds);
     void ApplyRemovals();
+    // Under the lock: the file is to be read at the next scan.
+    void MarkDirty(WatchEntry* entry);
+    // Under the lock: a scan found the file changed.
+    void NoteChangedPath(const char* path);
     bool StopRequested();
     // Sleeps at most `seconds`, or until a removal is queued or a stop asked for.
     void WaitForWork(double seconds);
@@ -114,6 +123,13 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_changes{0};
     std::atomic<uint64_t> m_reads{0};
+    // Changed paths not yet taken (under m_lock); beyond kMaxChangedPaths they
+    // are dropped and m_changedOverflow tells the taker to look at everything.
+    static constexpr size_t kMaxChangedPaths = 16384;
+    std::vector<std::string> m_changedPaths;
+    // Entries to read at the next scan, each once (under m_lock).
+    std::vector<WatchEntry*> m_dirtyEntries;
+    bool m_changedOverflow = false;
     std::unique_ptr<SystemDirectoryEvents> m_events;
     std::unordered_map<std::string, DirectoryWatch> m_directories;
     std::unordered_map<int, std::string> m_directoryOfWatch;

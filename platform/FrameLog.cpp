@@ -40,6 +40,7 @@ bool FrameLog::Open(const char* path)
     setvbuf(m_file, nullptr, _IOLBF, 0);
     m_frames = 0;
     m_keyArrivals.clear();
+    m_handOvers.clear();
     return true;
 }
 
@@ -56,6 +57,13 @@ void FrameLog::WriteFrame(const FrameTimes& times)
         return;
     std::string line = FormatLine(++m_frames, times, m_keyArrivals);
     m_keyArrivals.clear();
+    for (size_t i = 0; i < m_handOvers.size(); ++i) {
+        char text[64];
+        snprintf(text, sizeof(text), "%s%.3f", i == 0 ? " handovers=" : ",",
+                 (times.presentEnd - m_handOvers[i]) * 1000.0);
+        line += text;
+    }
+    m_handOvers.clear();
     line += '\n';
     fputs(line.c_str(), m_file);
 }

@@ -16,6 +16,9 @@
 //   keys     only when key presses arrived for this frame: for each, in order,
 //            milliseconds from its arrival (the system's event time) to the end
 //            of this frame, which is the first to show it
+//   handovers only when files handed over by a later start were taken in this
+//            frame: for each, milliseconds from the moment the loop took the
+//            message to the end of this frame, which shows the document
 //
 // Fields are separated by one space; numbers use "." and three decimals for
 // milliseconds. Unset, the log costs one test per frame and per key press.
@@ -54,8 +57,14 @@ public:
         if (m_file)
             m_keyArrivals.push_back(arrival);
     }
-    // Writes the frame's line; the key presses noted since the previous frame
-    // are measured to its end.
+    // The loop took a file handed over by a later start at `taken`.
+    void NoteHandOver(double taken)
+    {
+        if (m_file)
+            m_handOvers.push_back(taken);
+    }
+    // Writes the frame's line; the key presses and hand-overs noted since the
+    // previous frame are measured to its end.
     void WriteFrame(const FrameTimes& times);
 
     // One line without its line break.
@@ -66,6 +75,7 @@ private:
     FILE* m_file = nullptr;
     long long m_frames = 0;
     std::vector<double> m_keyArrivals;
+    std::vector<double> m_handOvers;
 };
 
 // The program's frame log.

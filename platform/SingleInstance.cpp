@@ -172,9 +172,10 @@ struct HandOverState {
 
 namespace {
 
-// How often the accepting thread looks at the stop flag: each look wakes the
-// idle program, so it is rare (Stop does not wait for it).
-const int kAcceptWaitMs = 1000;
+// How often the accepting thread looks at the stop flag without being woken:
+// Stop shuts the listener down, which wakes it at once, so this is only a
+// safety net, and rare because each look wakes the idle program.
+const int kAcceptWaitMs = 60000;
 const int kMaxReaders = 16;
 
 HandOverState* Share(HandOverState* state)
@@ -312,10 +313,11 @@ void SingleInstanceListener::Stop()
 {
     if (!m_state)
         return;
-    // The accepting thread closes the listener within kAcceptWaitMs; the file
-    // goes now, so that no later start connects to an instance that is ending.
+    // The accepting thread wakes on the shut-down listener and closes it; the
+    // file goes now, so that no later start connects to an instance that is ending.
     SystemInstanceUnlink(m_path);
     m_state->stopping = true;
+    SystemSocketShutdown(m_state->listener);
     Release(m_state);
     m_state = nullptr;
 }

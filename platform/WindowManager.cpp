@@ -1,5 +1,6 @@
 #include "platform/WindowManager.h"
 
+#include "core/Clock.h"
 #include "core/FatalAssert.h"
 #include "core/StartUp.h"
 #include "app/MainLoop.h"
@@ -256,6 +257,7 @@ void WindowManager::ReceiveHandOvers()
 
 void WindowManager::ReceiveHandOver(const WindowMessage& message)
 {
+    g_frameLog.NoteHandOver(GetHighResTime());
     HandOverFile file;
     int waitConnection = message.y - 1;
     if (!ParseHandOver(message.text, message.x, &file)) {

@@ -1,6 +1,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+// After Python.h, whose None it replaces.
+#include "scripting/PythonLibrary.h"
+
 #include "scripting/PythonInterpreter.h"
 
 #include "platform/FileHelpers.h"
@@ -83,6 +86,9 @@ PyStatus ConfigurePaths(PyConfig* config, const PythonStartOptions& options)
 
 bool StartPythonInterpreter(const PythonStartOptions& options, std::string* error)
 {
+    std::string missing;
+    if (g_state == StartState::NotTried && !LoadPythonLibrary(&missing))
+        Fail(missing);
     if (g_state == StartState::NotTried) {
         // The interpreter leaves the signals alone, so it does not do this itself.
         SystemIgnoreBrokenPipes();

@@ -1,6 +1,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+// After Python.h, whose None it replaces.
+#include "scripting/PythonLibrary.h"
+
 #include "scripting/PythonText.h"
 
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include "core/StringHelpers.h"
 #include "document/DocView.h"
 #include "document/Document.h"
+#include "document/DocumentLoadJob.h"
 #include "document/LanguageLoader.h"
 #include "gui/BlankWindow.h"
 #include "gui/GuiManager.h"
@@ -56,6 +57,7 @@ DocViewManager::DocViewManager(GuiWindow* owner, const char* homeDirectory)
     m_scrollBar = new VScrollBar(this);
     m_scrollBar->m_arrowSpeed = RowHeight() * 30;
     BuildContextMenus();
+    TakeLoadSettingsFromEnvironment();
     if (g_windowManager)
         g_windowManager->m_fileOpenTarget = this;
     if (g_guiManager)
@@ -76,6 +78,7 @@ DocViewManager::~DocViewManager()
     if (g_guiManager && g_guiManager->m_documentViews == this)
         g_guiManager->m_documentViews = nullptr;
     TakeOutOfContainer(m_blank);
+    CancelLoads();
     while (m_docs.Size() > 0) {
         DocEntry* entry = m_docs.GetData(0);
         TakeOutOfContainer(entry->m_view);
@@ -283,7 +286,7 @@ int DocViewManager::Open(const char* path)
     return OpenPath(path, true);
 }
 
-int DocViewManager::OpenPath(const char* path, bool report)
+int DocViewManager::OpenPath(const char* path, bool report, bool mayLoadInBackground)
 {
     if (!path || !path[0])
         return -1;
@@ -301,31 +304,28 @@ int DocViewManager::OpenPath(const char* path, bool report)
             return -1;
         if (report && HasInterruptedSaveBackup(fullPath))
             OfferInterruptedSaveBackup(fullPath);
+        if (IsLoadingPath(fullPath))
+            return -1;
         DocView* view = NewView();
-        if (!view->m_document->Load(fullPath)) {
-            std::string text = std::string("Couldn't open ") + fullPath;
-            if (view->m_document->LoadError()[0])
-                text += std::string("\n") + view->m_document->LoadError();
-            delete view;
-            if (report)
-                ShowMessageBox("Vellix", text.c_str(), MessageOk);
+        DocumentLoadJob* job = new DocumentLoadJob(fullPath, view->m_document->m_maxLoadBytes);
+        size_t foregroundBytes = m_loadBytesPerSecond ? 0 : m_loadBytesPerFrame;
+        if (mayLoadInBackground && !job->Advance(m_foregroundLoadSeconds, foregroundBytes)) {
+            m_loads.push_back(PendingLoad{view, job, -1, GetHighResTime()});
+            ShowLoadProgress();
             return -1;
         }
-        TakeOutOfContainer(m_blank);
-        if (m_replaceStartupDoc && m_docs.Size() > 0 && !GetDocument(0)->IsModified()) {
-            Close(0, true);
-            RebuildRows();
-        }
-        index = InsertSorted(view);
+        index = FinishOpen(view, job, report);
+        if (index < 0)
+            return -1;
     }
     if (g_windowManager)
         g_windowManager->BringToFront();
     return index;
 }
 
-int DocViewManager::OpenAndActivate(const char* path)
+int DocViewManager::OpenAndActivate(const char* path, bool mayLoadInBackground)
 {
-    int index = Open(path);
+    int index = OpenPath(path, true, mayLoadInBackground);
     if (index != -1)
         Activate(index);
     return index;
@@ -349,7 +349,7 @@ static bool ReportMissingFolder(const FileDetails& details, const char* action)
     return true;
 }
 
-int DocViewManager::OpenOrCreate(const char* path)
+int DocViewManager::OpenOrCreate(const char* path, bool mayLoadInBackground)
 {
     if (!path || !path[0])
         return -1;
@@ -358,7 +358,7 @@ int DocViewManager::OpenOrCreate(const char* path)
     FileDetails details(expanded);
     const char* fullPath = details.GetFullPath();
     if (FindByPath(fullPath) >= 0 || SystemGetFileKind(fullPath) != SystemKindMissing)
-        return OpenAndActivate(path);
+        return OpenAndActivate(path, mayLoadInBackground);
     if (ReportMissingFolder(details, "open"))
         return -1;
     DocView* view = NewView();
@@ -416,7 +416,8 @@ int DocViewManager::InsertSorted(DocView* view)
     m_byPath[entry->m_indexKey] = entry;
     if (position <= m_currentDoc)
         ++m_currentDoc;
-    InsertRowsForDoc(position);
+    if (!m_openingMany)
+        InsertRowsForDoc(position);
     return position;
 }
 
@@ -672,36 +673,66 @@ void DocViewManager::RefreshFromDisk(int index)
     Reload(index, false);
 }
 
+// The watcher names the files that its scans found changed, and only their
+// documents are looked at: the cost follows the changes, not the number of
+// documents. A document with unsaved changes whose file changed is kept aside
+// and looked at again on a slow sweep (an undo may make it unmodified, and it
+// then reloads). Without the watcher's thread every document is looked at.
 void DocViewManager::AutoReloadChangedDocuments()
 {
     double now = GetHighResTime();
     if (now - m_lastAutoReload < 0.25 || (g_guiManager && g_guiManager->m_exiting))
         return;
-    // The watcher wakes the loop when a scan finds a file changed; between such
-    // scans the look over every document is a slow sweep (a document that an
-    // undo made unmodified again may then reload).
-    unsigned long long changes = g_fileUpdateWatcher.ChangeCount();
-    if (g_fileUpdateWatcher.IsRunning() && changes == m_watcherChangesSeen &&
-        now - m_lastAutoReloadSweep < kAutoReloadSweepSeconds)
+    std::vector<std::string> paths;
+    bool everything = !g_fileUpdateWatcher.IsRunning() || g_fileUpdateWatcher.TakeChangedPaths(&paths);
+    bool sweep = !m_heldPaths.empty() && now - m_lastAutoReloadSweep >= kAutoReloadSweepSeconds;
+    if (!everything && !sweep && paths.empty())
         return;
-    m_watcherChangesSeen = changes;
-    m_lastAutoReloadSweep = now;
     m_lastAutoReload = now;
-    if (g_localSettings && g_localSettings->GetInt("AutoReloadUnmodified", 1) == 0)
+    if (sweep)
+        m_lastAutoReloadSweep = now;
+    if (g_localSettings && g_localSettings->GetInt("AutoReloadUnmodified", 1) == 0) {
+        m_heldPaths.clear();
         return;
-    for (int index = 0; index < m_docs.Size(); ++index) {
-        Document* document = GetDocument(index);
-        if (IsUntitled(document) || document->IsModified() || !document->HasChangedOnDisk())
-            continue;
-        std::string path = document->GetPath();
-        // A file that is gone or cannot be read now keeps its document as it is.
-        if (!CheckOpenable(path.c_str(), false) || !document->ChangedOnDiskNow())
-            continue;
-        int reopened = ReloadDocument(index);
-        if (reopened >= 0 && g_statusBar)
-            g_statusBar->ShowMessage("%s changed on disk and was reloaded",
-                                     GetDocument(reopened)->m_fileDetails.GetFileName());
     }
+    if (everything) {
+        paths.clear();
+        for (int index = 0; index < m_docs.Size(); ++index)
+            paths.push_back(GetDocument(index)->GetPath());
+    }
+    if (sweep || everything) {
+        paths.insert(paths.end(), m_heldPaths.begin(), m_heldPaths.end());
+        m_heldPaths.clear();
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    for (const std::string& path : paths)
+        ReloadIfChangedOnDisk(path);
+}
+
+void DocViewManager::ReloadIfChangedOnDisk(const std::string& path)
+{
+    auto found = m_byPath.find(path);
+    if (found == m_byPath.end())
+        return;
+    Document* document = found->second->m_view->m_document;
+    if (IsUntitled(document) || strcmp(document->GetPath(), path.c_str()) != 0 ||
+        !document->HasChangedOnDisk())
+        return;
+    if (document->IsModified()) {
+        m_heldPaths.push_back(path);
+        return;
+    }
+    // A file that is gone or cannot be read now keeps its document as it is.
+    if (!CheckOpenable(path.c_str(), false) || !document->ChangedOnDiskNow())
+        return;
+    int index = IndexOfEntry(found->second);
+    if (index < 0)
+        return;
+    int reopened = ReloadDocument(index);
+    if (reopened >= 0 && g_statusBar)
+        g_statusBar->ShowMessage("%s changed on disk and was reloaded",
+                                 GetDocument(reopened)->m_fileDetails.GetFileName());
 }
 
 void DocViewManager::OfferInterruptedSaveBackup(const char* path)

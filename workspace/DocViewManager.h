@@ -14,12 +14,15 @@
 #include "workspace/FileListRow.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class BlankWindow;
 class DocView;
 class Document;
+class DocumentLoadJob;
 class Menu;
 class StackingContainer;
 class VScrollBar;
@@ -46,11 +49,14 @@ public:
 
     // Documents; indices are positions in m_docs.
     int Open(const char* path);
-    int OpenAndActivate(const char* path);
+    // With mayLoadInBackground, a file still being read after
+    // m_foregroundLoadSeconds goes on loading from the frame loop (see
+    // AdvanceLoads) and the answer is -1; it is activated once it is read.
+    int OpenAndActivate(const char* path, bool mayLoadInBackground = false);
     // A name that does not exist yet becomes an empty document with that path,
     // created by its first save; its folder must exist (else a message and -1).
     // Any other path goes to OpenAndActivate.
-    int OpenOrCreate(const char* path);
+    int OpenOrCreate(const char* path, bool mayLoadInBackground = false);
     void Activate(int index);
     void Select(int index);
     void NewUntitled();
@@ -104,7 +110,7 @@ public:
     void AdvanceWhenNotAdvanced();
 
     // FileOpenTarget
-    void OpenFile(const char* path) override { OpenAndActivate(path); }
+    void OpenFile(const char* path) override { OpenAndActivate(path, true); }
     // DocumentViewSource
     GuiWindow* GetCurrentView() override;
     void SaveOpenFileList() override;
@@ -154,7 +160,10 @@ private:
     void DestroyEntry(DocEntry* entry);
     // Open; with report false, files that cannot be opened are skipped
     // without a message (the list of the last run).
-    int OpenPath(const char* path, bool report);
+    int OpenPath(const char* path, bool report, bool mayLoadInBackground = false);
+    // The end of an open: the loaded document into the list (its index), or
+    // the failure reported and the view deleted (-1). Takes the job and deletes it.
+    int FinishOpen(DocView* view, DocumentLoadJob* job, bool report);
     bool CheckOpenable(const char* path, bool report);
     void ExpandSpecialName(const char* path, char* out, int size);
     StackingContainer* DocContainer();
@@ -187,6 +196,38 @@ private:
     Document* RowDocument(FileListRow* row);
 
     bool m_advancedThisFrame = false;
+    // While the files of the last run are reopened, rows and the view shown
+    // are settled once at the end instead of for every document.
+    bool m_openingMany = false;
+
+public:
+    // Loads that outlast m_foregroundLoadSeconds go on a slice of time per
+    // frame, oldest first, with their progress in the status bar; Escape gives
+    // them all up and nothing of them is opened (DocViewManagerLoading.cpp).
+    bool IsLoading() const { return !m_loads.empty(); }
+    bool IsLoadingPath(const char* fullPath) const;
+    void AdvanceLoads();
+    void CancelLoads();
+    double m_foregroundLoadSeconds = 0.5;
+    double m_loadSliceSeconds = 0.02;
+    // Bytes read at most per frame, and per second since the load began:
+    // unlimited, except where tests slow loading down (the environment variable
+    // VELLIX_LOAD_BYTES_PER_SECOND, which also sends every load to the frame loop).
+    size_t m_loadBytesPerFrame = SIZE_MAX;
+    size_t m_loadBytesPerSecond = 0;
+
+private:
+    struct PendingLoad {
+        DocView* view;
+        DocumentLoadJob* job;
+        int shownPercent;
+        double started;
+    };
+    // What the load may read in this frame.
+    size_t LoadBytesAllowed(const PendingLoad& load) const;
+    std::vector<PendingLoad> m_loads;
+    void ShowLoadProgress();
+    void TakeLoadSettingsFromEnvironment();
 
     // Reading the file again, keeping cursor, scroll, recency and place.
     // Without asking: the caller has settled what happens to unsaved changes.
@@ -209,9 +250,12 @@ private:
     // Closing without a prompt and without a recent-files entry, for a reload.
     bool m_reloading = false;
     double m_lastAutoReload = 0;
-    // The watcher's change count at the last look over every document, and when
-    // the last look was: without a change only a slow sweep looks again.
-    unsigned long long m_watcherChangesSeen = 0;
+    // Reloads the document of the path when its file changed on disk; one with
+    // unsaved changes is kept in m_heldPaths instead.
+    void ReloadIfChangedOnDisk(const std::string& path);
+    // Documents with unsaved changes whose file changed on disk, looked at
+    // again on a slow sweep, and when that sweep last ran.
+    std::vector<std::string> m_heldPaths;
     double m_lastAutoReloadSweep = -1000.0;
 };
 

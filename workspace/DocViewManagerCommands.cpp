@@ -100,7 +100,7 @@ char* DocViewManager::HandleCommand(const char* sender, const char* command, con
         {"OpenInThisFolder",
          [](DocViewManager& m, const char*) { m.StartOpenDialogOnRow(m.m_anchorRow + 1); }},
         {"New", [](DocViewManager& m, const char*) { m.NewUntitled(); }},
-        {"Open", [](DocViewManager& m, const char* a) { m.OpenAndActivate(a); }},
+        {"Open", [](DocViewManager& m, const char* a) { m.OpenAndActivate(a, true); }},
         {"OpenDialog", [](DocViewManager& m, const char*) { m.StartOpenDialog(m.CurrentDirectory()); }},
         {"Close",
          [](DocViewManager& m, const char*) {
@@ -226,7 +226,7 @@ void DocViewManager::AdvanceOpenDocs()
         m_pendingOpens.SwapWith(paths);
     }
     for (int i = 0; i < paths.Size(); ++i)
-        OpenAndActivate(paths.GetData(i));
+        OpenAndActivate(paths.GetData(i), true);
     paths.EmptyAndDelete();
 }
 
@@ -265,6 +265,11 @@ bool DocViewManager::LoadOpenFilesList()
     if (!reader.IsOpen())
         return false;
     reader.SetSeparators(",");
+    // Each document is stamped in the list's order, as activating it would;
+    // the rows are made once and the last one is shown at the end, so that
+    // reopening n documents costs O(n log n) and not a walk of the rows for each.
+    m_openingMany = true;
+    DocEntry* last = nullptr;
     while (reader.ReadLine()) {
         char* token = reader.NextToken();
         if (!token)
@@ -276,8 +281,17 @@ bool DocViewManager::LoadOpenFilesList()
         free(path);
         if (index < 0)
             continue;
-        Activate(index);
+        last = m_docs.GetData(index);
+        last->m_stamp = ++m_stampCounter;
         GetDocument(index)->SetCursor(0, line < 0 ? 0 : line, false);
+    }
+    m_openingMany = false;
+    RebuildRows();
+    if (last) {
+        int stamp = last->m_stamp;
+        Activate(IndexOfEntry(last));
+        last->m_stamp = stamp;
+        m_stampCounter = stamp;
     }
     return true;
 }
@@ -345,6 +359,7 @@ void DocViewManager::AdvanceFrameSteps()
     }
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
+    AdvanceLoads();
     AutoReloadChangedDocuments();
     ShowPlaceholderWhenEmpty();
     CommitRecency();
@@ -363,6 +378,7 @@ void DocViewManager::Advance()
     m_rightDown = g_inputManager && g_inputManager->m_buttonClicked[MouseRight];
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
+    AdvanceLoads();
     AutoReloadChangedDocuments();
     ShowPlaceholderWhenEmpty();
     AdvanceMouseSelection();

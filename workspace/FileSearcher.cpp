@@ -1,7 +1,8 @@
 #include "workspace/FileSearcher.h"
 
 #include "core/FatalAssert.h"
-#include "platform/system/SystemFileKind.h"
+#include "platform/system/SystemLargeBlock.h"
+#include "platform/system/SystemPlainFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +27,21 @@ bool FileSearcher::Open(const char* path)
 {
     Close();
     Reset();
-    // A pipe or a device could block the editor or never end.
-    if (SystemGetFileKind(path) != SystemKindRegular)
+    // A pipe or a device could block the editor or never end: plain files only.
+    int64_t size = 0;
+    m_descriptor = SystemOpenPlainFile(path, &size);
+    if (m_descriptor < 0)
         return false;
-    m_file = fopen(path, "rb");
-    if (!m_file)
-        return false;
+    // Room for the whole file, so that it arrives in one read. Nothing is kept
+    // yet, so a large file gets a fresh block the system can back with large
+    // pages (far fewer page faults than growing the old one).
+    m_size = static_cast<uint64_t>(size);
+    if (m_size < kWholeFileLimit && m_size + 1 > m_capacity) {
+        free(m_buffer);
+        m_buffer = SystemAllocateLargeBlock(m_size + 1);
+        FatalAssert(m_buffer != nullptr, "FileSearcher: out of memory");
+        m_capacity = m_size + 1;
+    }
     while (!m_atEnd && m_dataEnd < kBinaryProbeSize)
         Fill();
     size_t probe = m_dataEnd < kBinaryProbeSize ? m_dataEnd : kBinaryProbeSize;
@@ -41,9 +51,15 @@ bool FileSearcher::Open(const char* path)
 
 void FileSearcher::Close()
 {
-    if (m_file)
-        fclose(m_file);
-    m_file = nullptr;
+    SystemClosePlainFile(m_descriptor);
+    m_descriptor = -1;
+}
+
+void FileSearcher::Grow(size_t capacity)
+{
+    m_buffer = static_cast<char*>(realloc(m_buffer, capacity));
+    FatalAssert(m_buffer != nullptr, "FileSearcher: out of memory");
+    m_capacity = capacity;
 }
 
 // A buffer grown for one long line or a whole file is kept for the next file
@@ -57,6 +73,7 @@ void FileSearcher::Reset()
         m_capacity = kInitialCapacity;
     }
     m_dataStart = m_dataEnd = 0;
+    m_size = m_bytesRead = 0;
     m_atEnd = m_readFailed = m_binary = false;
     m_lineStart = m_lineLength = m_endLength = 0;
     m_lineNumber = m_matchCount = m_matchError = m_matchErrorLine = 0;
@@ -75,38 +92,42 @@ bool FileSearcher::Fill()
         m_lineStart = 0;
         m_dataStart = 0;
     }
-    if (m_dataEnd == m_capacity) {
-        m_capacity *= 2;
-        m_buffer = static_cast<char*>(realloc(m_buffer, m_capacity));
-        FatalAssert(m_buffer != nullptr, "FileSearcher::Fill: out of memory");
-    }
-    size_t got = fread(m_buffer + m_dataEnd, 1, m_capacity - m_dataEnd, m_file);
-    m_dataEnd += got;
-    if (got == 0) {
+    if (m_dataEnd == m_capacity)
+        Grow(m_capacity * 2);
+    size_t wanted = m_capacity - m_dataEnd;
+    long got = SystemReadPlainFile(m_descriptor, m_buffer + m_dataEnd, wanted);
+    if (got <= 0) {
         m_atEnd = true;
-        m_readFailed = ferror(m_file) != 0;
+        m_readFailed = got < 0;
+        return false;
     }
-    return got > 0;
+    m_dataEnd += got;
+    m_bytesRead += got;
+    // A short read that reaches the size seen at opening is the end: no
+    // further read is needed to learn it.
+    if (static_cast<size_t>(got) < wanted && m_bytesRead >= m_size)
+        m_atEnd = true;
+    return true;
 }
 
 bool FileSearcher::ReadWhole()
 {
-    while (m_file && Fill() && !IsCancelled()) {
+    while (m_descriptor >= 0 && Fill() && !IsCancelled()) {
     }
     Close();
     return !m_readFailed && !IsCancelled();
 }
 
-void FileSearcher::SearchWhole(const pcre2_code* wholeRegex)
+void FileSearcher::SearchWhole(const pcre2_code* wholeRegex, bool withCr)
 {
-    if (!wholeRegex || !m_file)
+    if (!wholeRegex || m_descriptor < 0)
         return;
     while (m_dataEnd < kWholeFileLimit && Fill() && !IsCancelled()) {
     }
     if (!m_atEnd || IsCancelled())
         return;  // too big: the rest is read line by line
     Close();
-    if (!memchr(m_buffer + m_dataStart, '\r', m_dataEnd - m_dataStart))
+    if (withCr || !memchr(m_buffer + m_dataStart, '\r', m_dataEnd - m_dataStart))
         m_wholeRegex = wholeRegex;
 }
 
@@ -129,7 +150,7 @@ bool FileSearcher::ReadLine()
             return true;
         }
         size_t keep = m_dataEnd - m_dataStart;
-        if (!m_file || !Fill())
+        if (m_descriptor < 0 || !Fill())
             break;
         searched = m_dataStart + keep;
     }
@@ -202,10 +223,12 @@ bool FileSearcher::FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* m
         const char* newline =
             static_cast<const char*>(memchr(m_buffer + matchStart, '\n', m_dataEnd - matchStart));
         size_t lineEnd = newline ? newline - m_buffer : m_dataEnd;
+        // The line without its line end, as ReadLine gives it.
+        bool crlf = newline && lineEnd > lineStart && m_buffer[lineEnd - 1] == '\r';
         m_lineStart = lineStart;
-        m_lineLength = lineEnd - lineStart;
-        m_endLength = newline ? 1 : 0;
-        m_dataStart = lineEnd + m_endLength;
+        m_lineLength = lineEnd - lineStart - (crlf ? 1 : 0);
+        m_endLength = newline ? (crlf ? 2 : 1) : 0;
+        m_dataStart = lineEnd + (newline ? 1 : 0);
         ++m_lineNumber;
         if (LineMatches(regex, matchData))
             return true;

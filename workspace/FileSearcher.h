@@ -7,7 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 
 class FileSearcher {
 public:
@@ -30,8 +30,9 @@ public:
     // Reads the file into memory (up to kWholeFileLimit bytes) so that FindMatch
     // searches it as one text with wholeRegex, the same pattern compiled so that
     // "^" and "$" match at line ends, instead of line by line. A file with a CR
-    // is still searched line by line: there "$" must see the line without it.
-    void SearchWhole(const pcre2_code* wholeRegex);
+    // is still searched line by line unless withCr: for a pattern with "$",
+    // which must see the line without its CR.
+    void SearchWhole(const pcre2_code* wholeRegex, bool withCr = false);
     // Makes reading and searching end early once the flag is set.
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     bool IsCancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
@@ -66,11 +67,14 @@ protected:
 
 private:
     bool Fill();
+    void Grow(size_t capacity);
     void Reset();
     bool FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* matchData);
     bool LineMatches(const pcre2_code* regex, pcre2_match_data* matchData);
 
-    FILE* m_file = nullptr;
+    int m_descriptor = -1;
+    uint64_t m_size = 0;       // the file's size when it was opened
+    uint64_t m_bytesRead = 0;  // bytes read from it so far
     char* m_buffer = nullptr;
     size_t m_capacity = 0;
     size_t m_dataStart = 0;  // unread bytes are m_dataStart ... m_dataEnd

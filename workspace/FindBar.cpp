@@ -299,9 +299,12 @@ void FindBar::Advance()
     if (!g_inputManager)
         return;
     if (m_search.IsRunning()) {
-        // The workers run on; each frame shows what they found so far.
+        // The workers run on and wake the loop when a file's results are ready;
+        // a frame is drawn when it has something new to show.
+        int handedOver = m_search.m_filesFiltered;
         m_search.Advance(::FindInFiles::kFrameBudgetSeconds);
-        RequestRender();
+        if (handedOver != m_search.m_filesFiltered || !m_search.IsRunning())
+            RequestRender();
         return;
     }
     // Each child is placed again before it advances: a toggle moves itself when drawn.

@@ -126,7 +126,7 @@ bool FindInFiles::Start(const char* root, const char* filterText, const pcre2_co
         m_poolProcess = CurrentProcessId();
     }
     m_run = std::make_shared<FindInFilesRun>(walker, &m_filter, m_searchRoot, m_regex, m_wholeRegex,
-                                             m_replacement);
+                                             m_wholeWithCr, m_replacement);
     m_run->Start(*m_pool);
     return true;
 }
@@ -144,6 +144,7 @@ bool FindInFiles::TakePattern(const pcre2_code* regex, const char* patternOrNull
         return false;
     pcre2_jit_compile(m_regex, PCRE2_JIT_COMPLETE);
     m_wholeRegex = CompileWholeFilePattern(patternOrNull, m_regex);
+    m_wholeWithCr = m_wholeRegex && IsWholeFileSafeWithCr(patternOrNull);
     return true;
 }
 
@@ -171,8 +172,11 @@ bool FindInFiles::Advance(double budgetSeconds)
 void FindInFiles::Deliver(FileResult* result)
 {
     ++m_filesFiltered;
-    for (const FileResult::Line& line : result->lines)
-        Append(result->Text(line), line.line > 0 ? result->path : nullptr, line.line);
+    if (!result->lines.empty()) {
+        if (ResultsView* view = FindView())
+            view->AppendBlock(result->texts.data(), result->texts.size(), result->lines.data(),
+                              result->lines.size(), result->path);
+    }
     if (result->count > 0)
         m_total += result->count;
     if (result->matched)

@@ -87,5 +87,6 @@ private:
     char* m_replacement = nullptr;
     pcre2_code* m_regex = nullptr;
     pcre2_code* m_wholeRegex = nullptr;
+    bool m_wholeWithCr = false;  // m_wholeRegex also serves files with CR LF line ends
     FileFilter m_filter;
 };

@@ -3,6 +3,7 @@
 #include "platform/DirectoryWalker.h"
 #include "platform/Paths.h"
 #include "platform/ThreadPool.h"
+#include "platform/WindowManager.h"
 #include "workspace/FileFilter.h"
 #include "workspace/FileReplacer.h"
 #include "workspace/FileSearcher.h"
@@ -44,9 +45,7 @@ void FileResult::Add(int line, const char* format, ...)
     va_end(args);
     if (!text)
         return;
-    lines.push_back({texts.size(), line});
-    texts.append(text);
-    texts.push_back(0);
+    AppendText(line, "", 0, text, strlen(text));
     free(text);
 }
 
@@ -54,20 +53,50 @@ void FileResult::AddMatch(int line, const char* text, size_t length)
 {
     char prefix[24];
     int prefixLength = snprintf(prefix, sizeof(prefix), " %d: ", line);
-    lines.push_back({texts.size(), line});
-    texts.append(prefix, prefixLength);
-    texts.append(text, length);
-    texts.push_back(0);
+    AppendText(line, prefix, prefixLength, text, length);
+}
+
+// The prefix and the text as the results view stores a line, made here on the
+// worker so that the GUI thread only links them in.
+void FileResult::AppendText(int line, const char* prefix, size_t prefixLength, const char* text,
+                            size_t length)
+{
+    size_t offset = texts.size();
+    texts.resize(offset + prefixLength + length + 1);
+    char* out = &texts[offset];
+    memcpy(out, prefix, prefixLength);
+    bool afterBlank = prefixLength > 0 && prefix[prefixLength - 1] == ' ';
+    size_t written = ResultsView::CollapseBlanks(text, length, out + prefixLength, afterBlank) + prefixLength;
+    texts.resize(offset + written + 1);
+    lines.push_back({offset, line});
+}
+
+FileResult* FileResult::Take()
+{
+    auto* taken = new FileResult;
+    taken->path = path;
+    path = nullptr;
+    taken->lines.assign(lines.begin(), lines.end());
+    taken->texts.assign(texts);
+    taken->count = count;
+    taken->matched = matched;
+    taken->rewritten = rewritten;
+    lines.clear();
+    texts.clear();
+    count = 0;
+    matched = rewritten = false;
+    return taken;
 }
 
 FindInFilesRun::FindInFilesRun(DirectoryWalker* walker, FileFilter* filter, const char* root,
-                               const pcre2_code* regex, const pcre2_code* wholeRegex,
+                               const pcre2_code* regex, const pcre2_code* wholeRegex, bool wholeWithCr,
                                const char* replacementOrNull)
     : m_walker(walker),
       m_filter(filter),
       m_root(root),
       m_regex(regex),
       m_wholeRegex(wholeRegex),
+      m_wholeWithCr(wholeWithCr),
       m_replacement(replacementOrNull)
 {
 }
@@ -117,6 +146,7 @@ void FindInFilesRun::Walk()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_walkDone = true;
     m_itemAdded.notify_all();
+    WakeEventLoop();  // the summary may be all that is left to show
 }
 
 void FindInFilesRun::Work()
@@ -126,6 +156,7 @@ void FindInFilesRun::Work()
     searcher.SetCancelFlag(&m_cancelled);
     replacer.SetCancelFlag(&m_cancelled);
     pcre2_match_data* matchData = pcre2_match_data_create_from_pattern(m_regex, nullptr);
+    FileResult collected;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_itemAdded.wait(lock,
@@ -133,13 +164,20 @@ void FindInFilesRun::Work()
         if (m_cancelled.load() || m_nextToWork == m_paths.size())
             break;
         size_t index = m_nextToWork++;
-        char* path = m_paths[index];
+        collected.path = m_paths[index];
         lock.unlock();
-        FileResult* result =
-            m_replacement ? ReplaceFile(path, replacer, matchData) : SearchFile(path, searcher, matchData);
+        if (m_replacement)
+            ReplaceFile(&collected, replacer, matchData);
+        else
+            SearchFile(&collected, searcher, matchData);
+        FileResult* result = collected.Take();
         m_filesDone.fetch_add(1, std::memory_order_relaxed);
         lock.lock();
         m_results[index] = result;
+        // The frame loop sleeps until something can be shown: the file it
+        // waits for is ready.
+        if (index == m_nextToTake)
+            WakeEventLoop();
     }
     lock.unlock();
     pcre2_match_data_free(matchData);
@@ -178,22 +216,21 @@ const char* FindInFilesRun::RelativePath(const char* path) const
 // The matching lines of one file under a header with its path; a binary file is
 // reported once instead, and counts as one matching line. A file that cannot be
 // opened counts -1.
-FileResult* FindInFilesRun::SearchFile(char* path, FileSearcher& searcher, pcre2_match_data* matchData)
+void FindInFilesRun::SearchFile(FileResult* result, FileSearcher& searcher, pcre2_match_data* matchData)
 {
-    auto* result = new FileResult;
-    result->path = path;
+    const char* path = result->path;
     if (!searcher.Open(path)) {
         result->Add(-1, "Couldn't open file %s", path);
         result->count = -1;
-        return result;
+        return;
     }
     if (searcher.IsBinary()) {
-        searcher.SearchWhole(m_wholeRegex);
+        searcher.SearchWhole(m_wholeRegex, m_wholeWithCr);
         result->matched = searcher.FindMatch(m_regex, matchData);
         if (result->matched)
             result->Add(-1, "Binary file %s matches", RelativePath(path));
     } else {
-        searcher.SearchWhole(m_wholeRegex);
+        searcher.SearchWhole(m_wholeRegex, m_wholeWithCr);
         while (searcher.FindMatch(m_regex, matchData)) {
             if (searcher.GetMatchCount() == 1)
                 result->Add(-1, "%s:", RelativePath(path));
@@ -208,27 +245,25 @@ FileResult* FindInFilesRun::SearchFile(char* path, FileSearcher& searcher, pcre2
                     MatchErrorText(searcher.GetMatchError(), message, sizeof(message)));
     }
     searcher.Close();
-    return result;
 }
 
 // Rewrites one file; a binary file is never rewritten. The count is the number
 // of replacements made.
-FileResult* FindInFilesRun::ReplaceFile(char* path, FileReplacer& replacer, pcre2_match_data* matchData)
+void FindInFilesRun::ReplaceFile(FileResult* result, FileReplacer& replacer, pcre2_match_data* matchData)
 {
-    auto* result = new FileResult;
-    result->path = path;
+    const char* path = result->path;
     if (!replacer.Open(path)) {
         result->Add(-1, "%s", replacer.GetError());
-        return result;
+        return;
     }
     if (replacer.IsBinary()) {
-        replacer.SearchWhole(m_wholeRegex);
+        replacer.SearchWhole(m_wholeRegex, m_wholeWithCr);
         if (replacer.FindMatch(m_regex, matchData))
             result->Add(-1, "Binary file %s matches: not changed", path);
         replacer.Close();
-        return result;
+        return;
     }
-    replacer.SearchWhole(m_wholeRegex);
+    replacer.SearchWhole(m_wholeRegex, m_wholeWithCr);
     if (!replacer.ReplaceAll(m_regex, matchData, m_replacement)) {
         result->Add(-1, "%s", replacer.GetError());
     } else if (replacer.GetReplacements() > 0) {
@@ -238,5 +273,4 @@ FileResult* FindInFilesRun::ReplaceFile(char* path, FileReplacer& replacer, pcre
         result->Add(-1, "  %s %d replacements made", path, result->count);
     }
     replacer.Close();
-    return result;
 }

@@ -8,6 +8,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "workspace/ResultsView.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -19,17 +21,14 @@ class DirectoryWalker;
 class FileFilter;
 class ThreadPool;
 
-// What one file gave: its lines for the results view and its counts. The
-// lines' texts share one buffer, so a file with many matches costs a few
-// allocations rather than one per line.
+// What one file gave: its lines for the results view, as the view stores them,
+// and its counts. A worker collects them in a FileResult of its own, kept from
+// file to file, and hands over an exact copy (Take); the view copies the texts
+// into its own blocks, and the copy's memory goes back to the workers' heap.
 struct FileResult {
-    struct Line {
-        size_t offset;  // of the zero-terminated text in m_texts
-        int line;       // linked line counted from 1, -1 for a line without a link
-    };
     char* path = nullptr;  // heap string
-    std::vector<Line> lines;
-    std::string texts;
+    std::vector<ResultBlockLine> lines;
+    std::string texts;       // the lines' texts, each zero-terminated
     int count = 0;           // matching lines, or replacements made
     bool matched = false;    // counts among the files with a match (or a replacement)
     bool rewritten = false;  // replaced: a document open on it must be reloaded
@@ -41,7 +40,10 @@ struct FileResult {
     void Add(int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // " 12: " and the line's bytes, linked to the line.
     void AddMatch(int line, const char* text, size_t length);
-    const char* Text(const Line& line) const { return texts.data() + line.offset; }
+    void AppendText(int line, const char* prefix, size_t prefixLength, const char* text, size_t length);
+    // A new result with what was collected; this one is left empty for the
+    // next file, its memory kept.
+    FileResult* Take();
 };
 
 class FindInFilesRun : public std::enable_shared_from_this<FindInFilesRun> {
@@ -49,7 +51,7 @@ public:
     // Takes the walker (already past its first listing). The filter, the
     // root and the patterns stay the caller's and must outlive Cancel.
     FindInFilesRun(DirectoryWalker* walker, FileFilter* filter, const char* root, const pcre2_code* regex,
-                   const pcre2_code* wholeRegex, const char* replacementOrNull);
+                   const pcre2_code* wholeRegex, bool wholeWithCr, const char* replacementOrNull);
     ~FindInFilesRun();
     FindInFilesRun(const FindInFilesRun&) = delete;
     FindInFilesRun& operator=(const FindInFilesRun&) = delete;
@@ -75,8 +77,8 @@ public:
 private:
     void Walk();
     void Work();
-    FileResult* SearchFile(char* path, class FileSearcher& searcher, pcre2_match_data* matchData);
-    FileResult* ReplaceFile(char* path, class FileReplacer& replacer, pcre2_match_data* matchData);
+    void SearchFile(FileResult* result, class FileSearcher& searcher, pcre2_match_data* matchData);
+    void ReplaceFile(FileResult* result, class FileReplacer& replacer, pcre2_match_data* matchData);
     const char* RelativePath(const char* path) const;
 
     DirectoryWalker* m_walker;
@@ -84,6 +86,7 @@ private:
     const char* m_root;
     const pcre2_code* m_regex;
     const pcre2_code* m_wholeRegex;
+    bool m_wholeWithCr;
     const char* m_replacement;
 
     std::mutex m_mutex;

@@ -284,6 +284,7 @@ struct RecoveryJournal::Entry {
     uint64_t copyCount = 0;
     LineEnding copyEnding = LineEnding::Unix;
     int nextLine = 0;
+    int lineOffset = 0;  // bytes of nextLine already copied (a long line goes in pieces)
     std::vector<std::string> chunks;
     size_t textSize = 0;
 };
@@ -434,22 +435,33 @@ void RecoveryJournal::StartCopy(Entry& entry)
     entry.copyCount = document->m_changeCount;
     entry.copyEnding = document->m_lineEnding;
     entry.nextLine = 0;
+    entry.lineOffset = 0;
+    {
+        // The pieces of a copy given up go back to the spares, not to the system.
+        std::lock_guard<std::mutex> lock(m_writer->mutex);
+        m_writer->KeepSpares(entry.chunks);
+    }
     entry.chunks.clear();
     entry.chunks.push_back(RecoveryHeader(MakeRecord(entry), 0));
     entry.textSize = 0;
 }
 
+// Fills the pieces to their capacity, so that the text only ever goes into
+// pieces the writer hands back (fresh memory costs a page fault per page).
 void RecoveryJournal::Append(Entry& entry, const char* bytes, size_t length)
 {
-    std::string* chunk = &entry.chunks.back();
-    if (chunk->size() + length > chunk->capacity() && chunk->size() > 0) {
-        entry.chunks.push_back(m_writer->TakeChunk());
-        chunk = &entry.chunks.back();
-        if (length > chunk->capacity())
-            chunk->reserve(length);
-    }
-    chunk->append(bytes, length);
     entry.textSize += length;
+    while (length > 0) {
+        std::string* chunk = &entry.chunks.back();
+        if (chunk->size() == chunk->capacity()) {
+            entry.chunks.push_back(m_writer->TakeChunk());
+            chunk = &entry.chunks.back();
+        }
+        size_t part = std::min(length, chunk->capacity() - chunk->size());
+        chunk->append(bytes, part);
+        bytes += part;
+        length -= part;
+    }
 }
 
 // Copies lines until the deadline; when the last line is in, the record goes to
@@ -462,12 +474,18 @@ bool RecoveryJournal::CopySlice(Entry& entry, double deadline)
     size_t copiedSinceCheck = 0;
     int lineCount = document->GetLineCount();
     while (entry.nextLine < lineCount) {
-        int y = entry.nextLine++;
+        // A long line goes a piece at a time, so that no frame copies much more than its slice.
+        int y = entry.nextLine;
         int length = document->GetLineLength(y);
-        Append(entry, document->GetLine(y), static_cast<size_t>(length));
-        copiedSinceCheck += static_cast<size_t>(length) + 16;
-        if (entry.nextLine < lineCount)
-            Append(entry, lineEnd, lineEndLength);
+        int part = std::min(length - entry.lineOffset, 64 << 10);
+        Append(entry, document->GetLine(y) + entry.lineOffset, static_cast<size_t>(part));
+        copiedSinceCheck += static_cast<size_t>(part) + 16;
+        entry.lineOffset += part;
+        if (entry.lineOffset == length) {
+            entry.lineOffset = 0;
+            if (++entry.nextLine < lineCount)
+                Append(entry, lineEnd, lineEndLength);
+        }
         if (copiedSinceCheck >= (64u << 10)) {
             copiedSinceCheck = 0;
             if (GetHighResTime() >= deadline)

@@ -19,6 +19,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Font.h"
 #include "platform/Paths.h"
+#include "platform/system/SystemLargeBlock.h"
 #include "workspace/DocViewManager.h"
 
 #include <cmath>
@@ -30,41 +31,17 @@ namespace {
 
 const int kDefaultTabSize = 4;
 
-ResultLine* NewResultLine(const char* text, int length)
-{
-    ResultLine* line = new ResultLine;
-    line->m_text = NewStrN(text, length);
-    line->m_fileIndex = -1;
-    line->m_line = -1;
-    return line;
-}
-
-// Copies text into out with runs of spaces and tabs made one space and CR and LF
-// left out; answers the length written (out holds strlen(text) + 1 bytes).
-int CollapseBlanks(const char* text, char* out)
-{
-    int length = 0;
-    bool inBlank = false;
-    for (const char* p = text; *p; ++p) {
-        char ch = *p;
-        if (ch == '\r' || ch == '\n')
-            continue;
-        bool blank = ch == ' ' || ch == '\t';
-        if (blank && inBlank)
-            continue;
-        inBlank = blank;
-        out[length++] = blank ? ' ' : ch;
-    }
-    out[length] = 0;
-    return length;
-}
+// Lines' texts are packed into blocks of this size (a longer line gets a block
+// of its own).
+const size_t kTextBlockSize = 256 * 1024;
+const size_t kLargeTextBlockSize = 8 * 1024 * 1024;
 
 }  // namespace
 
 ResultsView::ResultsView(const char* name, GuiWindow* owner) : GuiWindow(name, owner, 20, 20)
 {
     m_expandBuffer[0] = 0;
-    m_lines.PutDataAtEnd(NewResultLine("", 0));
+    AppendLine("", nullptr, -1);
     ReadTabSize();
     m_lineHeight = g_mainFont && g_mainFont->GetHeight() > 0 ? g_mainFont->GetHeight() : 13;
     m_closeGadget =
@@ -85,41 +62,101 @@ ResultsView::~ResultsView()
 
 void ResultsView::FreeLines()
 {
-    m_firstNode = nullptr;
-    m_firstNodeIndex = -1;
-    while (m_lines.Size() > 0) {
-        ResultLine* line = m_lines.GetData(m_lines.Size() - 1);
-        m_lines.RemoveData(m_lines.Size() - 1);
-        std::free(line->m_text);
-        delete line;
-    }
-    m_files.EmptyAndDelete();
+    m_lines.clear();
+    for (char* block : m_textBlocks)
+        std::free(block);
+    m_textBlocks.clear();
+    m_block = nullptr;
+    m_blockUsed = m_blockSize = m_textBytes = 0;
+    for (char* path : m_files)
+        std::free(path);
+    m_files.clear();
 }
 
 void ResultsView::Clear()
 {
     FreeLines();
-    m_lines.PutDataAtEnd(NewResultLine("", 0));
+    AppendLine("", nullptr, -1);
     m_selecting = false;
     SetCursor(0, 0, false);
+}
+
+size_t ResultsView::CollapseBlanks(const char* text, size_t length, char* out, bool afterBlank)
+{
+    size_t written = 0;
+    bool inBlank = afterBlank;
+    for (const char* p = text; p < text + length && *p; ++p) {
+        char ch = *p;
+        if (ch == '\r' || ch == '\n')
+            continue;
+        bool blank = ch == ' ' || ch == '\t';
+        if (blank && inBlank)
+            continue;
+        inBlank = blank;
+        out[written++] = blank ? ' ' : ch;
+    }
+    out[written] = 0;
+    return written;
+}
+
+char* ResultsView::TextSpace(size_t size)
+{
+    if (!m_block || m_blockSize - m_blockUsed < size) {
+        // Long output goes to large blocks, which the system can back with
+        // large pages: filling them costs far fewer page faults.
+        size_t blockSize = m_textBytes >= kLargeTextBlockSize ? kLargeTextBlockSize : kTextBlockSize;
+        m_blockSize = size > blockSize ? size : blockSize;
+        m_textBytes += m_blockSize;
+        m_block = SystemAllocateLargeBlock(m_blockSize);
+        FatalAssert(m_block != nullptr, "ResultsView: out of memory");
+        m_textBlocks.push_back(m_block);
+        m_blockUsed = 0;
+    }
+    char* space = m_block + m_blockUsed;
+    m_blockUsed += size;
+    return space;
+}
+
+int ResultsView::FileIndex(const char* path)
+{
+    // File identity is exact on Linux: "a.c" and "A.c" are different files.
+    if (m_files.empty() || std::strcmp(m_files.back(), path) != 0)
+        m_files.push_back(NewStr(path));
+    return FileCount() - 1;
 }
 
 void ResultsView::AppendLine(const char* text, const char* path, int line)
 {
     if (!text)
         text = "";
-    char* collapsed = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    int length = CollapseBlanks(text, collapsed);
-    ResultLine* result = NewResultLine(collapsed, length);
-    std::free(collapsed);
+    size_t size = std::strlen(text) + 1;
+    char* collapsed = TextSpace(size);
+    size_t length = CollapseBlanks(text, size - 1, collapsed);
+    m_blockUsed -= size - (length + 1);  // the bytes the collapse saved
+    ResultLine result = {collapsed, -1, -1};
     if (path) {
-        // File identity is exact on Linux: "a.c" and "A.c" are different files.
-        if (m_files.Size() == 0 || std::strcmp(m_files.Last()->data, path) != 0)
-            m_files.PutDataAtEnd(NewStr(path));
-        result->m_fileIndex = m_files.Size() - 1;
-        result->m_line = line > 0 ? line - 1 : line;
+        result.m_fileIndex = FileIndex(path);
+        result.m_line = line > 0 ? line - 1 : line;
     }
-    m_lines.PutDataAtEnd(result);
+    m_lines.push_back(result);
+}
+
+void ResultsView::AppendBlock(const char* texts, size_t size, const ResultBlockLine* lines, size_t count,
+                              const char* path)
+{
+    char* copy = TextSpace(size);
+    std::memcpy(copy, texts, size);
+    int fileIndex = -1;
+    for (size_t i = 0; i < count; ++i) {
+        ResultLine result = {copy + lines[i].offset, -1, -1};
+        if (path && lines[i].line > 0) {
+            if (fileIndex < 0)
+                fileIndex = FileIndex(path);
+            result.m_fileIndex = fileIndex;
+            result.m_line = lines[i].line - 1;
+        }
+        m_lines.push_back(result);
+    }
 }
 
 const char* ResultsView::LineText(int index)
@@ -133,10 +170,7 @@ const char* ResultsView::LinePath(int index)
     ResultLine* line = Line(index);
     if (!line || line->m_fileIndex < 0)
         return nullptr;
-    // The file of a line is nearly always the last entry (results arrive in order).
-    if (line->m_fileIndex == m_files.Size() - 1)
-        return m_files.Last()->data;
-    return m_files.GetData(line->m_fileIndex);
+    return m_files[line->m_fileIndex];
 }
 
 int ResultsView::LinkedLine(int index)
@@ -210,7 +244,7 @@ static int CharStartAtOrBefore(const char* text, int length, int x)
 
 void ResultsView::MoveCursor(int x, int line, bool select)
 {
-    int count = m_lines.Size();
+    int count = LineCount();
     line = line < 0 ? 0 : (line >= count ? count - 1 : line);
     const char* text = Line(line)->m_text;
     int length = static_cast<int>(std::strlen(text));
@@ -267,7 +301,7 @@ void ResultsView::CursorRight(bool select)
     int length = static_cast<int>(std::strlen(text));
     if (m_cursorX < length)
         SetCursor(m_cursorX + Utf8CharLength(text, length, m_cursorX), m_cursorLine, select);
-    else if (m_cursorLine < m_lines.Size() - 1)
+    else if (m_cursorLine < LineCount() - 1)
         SetCursor(0, m_cursorLine + 1, select);
 }
 
@@ -383,7 +417,7 @@ void ResultsView::ShowResult(int index)
 
 void ResultsView::NextResult()
 {
-    int count = m_lines.Size();
+    int count = LineCount();
     int start = m_cursorLine;
     for (int step = 1; step < count; ++step) {
         int index = (start + step) % count;

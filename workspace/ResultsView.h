@@ -3,17 +3,26 @@
 // scrolled, selected and copied. A line may link to a file and a line number;
 // double-clicking it, "ShowResult" and "NextResult" open that file at that line
 // through the document manager.
-#include "core/LinkedList.h"
 #include "gui/GuiWindow.h"
+
+#include <cstddef>
+#include <vector>
 
 class HScrollBar;
 class IconButton;
 class VScrollBar;
 
 struct ResultLine {
-    char* m_text;     // heap string, blanks collapsed, no CR or LF
-    int m_fileIndex;  // index into m_files, -1 without a link
-    int m_line;       // linked line counted from 0, -1 without a link
+    const char* m_text;  // in the view's text blocks, blanks collapsed, no CR or LF
+    int m_fileIndex;     // index into m_files, -1 without a link
+    int m_line;          // linked line counted from 0, -1 without a link
+};
+
+// A line of a block of result lines (ResultsView::AppendBlock): where its text
+// starts in the block, and the linked line counted from 1 (0 or -1: no link).
+struct ResultBlockLine {
+    size_t offset;
+    int line;
 };
 
 class ResultsView : public GuiWindow {
@@ -29,6 +38,17 @@ public:
     // Runs of spaces and tabs become one space, CR and LF are left out. The
     // cursor and the scroll position do not move.
     void AppendLine(const char* text, const char* path, int line);
+    // Appends lines whose texts lie, zero-terminated and already made as
+    // AppendLine makes them (CollapseBlanks), in the size bytes of texts, so
+    // that a file's results are stored with one copy. Lines with a line
+    // number link to path.
+    void AppendBlock(const char* texts, size_t size, const ResultBlockLine* lines, size_t count,
+                     const char* path);
+    // Copies the first length bytes of text (up to a zero byte) to out, with runs
+    // of spaces and tabs made one space and CR and LF left out, and ends it with
+    // a zero byte (out holds length + 1 bytes); answers the length written.
+    // afterBlank: the text continues one that ended in a blank.
+    static size_t CollapseBlanks(const char* text, size_t length, char* out, bool afterBlank = false);
     // AppendLine(text, null, -1): what the "InsertLine" command does.
     void InsertLine(const char* text) { AppendLine(text, nullptr, -1); }
     void SetCursor(int x, int line, bool select);
@@ -43,14 +63,14 @@ public:
     // without a selection.
     char* SelectedText();
 
-    int LineCount() const { return m_lines.Size(); }
+    int LineCount() const { return static_cast<int>(m_lines.size()); }
     // Text of line index, or null outside the list.
     const char* LineText(int index);
     // Linked path of line index, or null without a link.
     const char* LinePath(int index);
     // Linked line counted from 0, -1 without a link.
     int LinkedLine(int index);
-    int FileCount() const { return m_files.Size(); }
+    int FileCount() const { return static_cast<int>(m_files.size()); }
 
     // Expands tabs of text into m_expandBuffer (at most kExpandSize characters);
     // answers the number of characters.
@@ -65,13 +85,13 @@ public:
     void Advance() override;
     void Render() override;
 
-    LinkedList<ResultLine*> m_lines;
-    LinkedList<char*> m_files;
+    // Lines by index, so that a line is reached at once and appending costs the
+    // same with millions of lines; their texts are packed into large blocks.
+    std::vector<ResultLine> m_lines;
+    std::vector<char*> m_files;  // heap strings
     int m_cursorX = 0;
     int m_cursorLine = 0;
     bool m_selecting = false;
-    LinkedList<ResultLine*>::Node* m_firstNode = nullptr;
-    int m_firstNodeIndex = -1;
     int m_anchorX = 0;
     int m_anchorLine = 0;
     double m_hScrollPos = 0.0;
@@ -86,18 +106,16 @@ public:
     int m_textWidth = 0;
     HScrollBar* m_hScrollBar;
     VScrollBar* m_vScrollBar;
-    // Lines drawn by the last Render and the list steps it took to reach the
-    // first of them, for checks that the work per frame is bounded by what is visible.
+    // Lines drawn by the last Render, for checks that the work per frame is
+    // bounded by what is visible.
     int m_linesDrawn = 0;
-    int m_renderWalkSteps = 0;
 
 private:
-    ResultLine* Line(int index) { return m_lines.GetData(index); }
+    ResultLine* Line(int index) { return index >= 0 && index < LineCount() ? &m_lines[index] : nullptr; }
+    // Room for size bytes of text in the current block, or in a new one.
+    char* TextSpace(size_t size);
     int LineLength(int index);
     int FirstVisibleLine() const;
-    // The node of line index, walked from the first visible line of the last
-    // frame when that is near (scrolling), else from the list's cached position.
-    LinkedList<ResultLine*>::Node* VisibleNode(int index);
     int ColumnWidth() const;
     int HScrollBarHeight() const;
     bool IsHScrollBarShown() const { return m_textWidth < m_maxLineWidth || m_hScrollTarget > 0; }
@@ -119,11 +137,20 @@ private:
     bool IsOverCloseGadget(int x, int y) const;
     void ScrollByWheel();
     void SmoothScroll();
-    // Render, in layers; each walks only the visible lines from the first.
+    // Render, in layers; each looks only at the visible lines.
     int LineTop(int line, int firstLine) const;
     void RenderCursorLine(int firstLine, int lastLine);
     void RenderSelection(int firstLine, int lastLine);
     void RenderText(int firstLine, int lastLine);
     void RenderTextCursor(int firstLine, int lastLine);
     void RenderScrollBars(bool focused);
+
+    // Links lines from here on to path (a new file entry unless it is the last).
+    int FileIndex(const char* path);
+
+    std::vector<char*> m_textBlocks;  // heap blocks holding the lines' texts
+    char* m_block = nullptr;          // the one AppendLine fills, among them
+    size_t m_blockUsed = 0;           // bytes used in it
+    size_t m_blockSize = 0;           // its size
+    size_t m_textBytes = 0;           // bytes in all blocks
 };

@@ -1,5 +1,5 @@
 // The results view's frame: mouse, wheel and smooth scrolling, and drawing of
-// the visible lines only, walked from the first visible line.
+// the visible lines only.
 #include "workspace/ResultsView.h"
 
 #include "app/MainLoop.h"
@@ -41,23 +41,6 @@ int ResultsView::FirstVisibleLine() const
     return static_cast<int>(m_vScrollPos / m_lineHeight);
 }
 
-LinkedList<ResultLine*>::Node* ResultsView::VisibleNode(int index)
-{
-    const int kNearby = 4096;
-    int delta = index - m_firstNodeIndex;
-    if (!m_firstNode || delta > kNearby || delta < -kNearby) {
-        m_firstNode = m_lines.GetItem(index);
-        m_firstNodeIndex = index;
-        m_renderWalkSteps += m_lines.LastWalkSteps();
-        return m_firstNode;
-    }
-    for (; m_firstNodeIndex < index && m_firstNode->next; ++m_firstNodeIndex, ++m_renderWalkSteps)
-        m_firstNode = m_firstNode->next;
-    for (; m_firstNodeIndex > index && m_firstNode->prev; --m_firstNodeIndex, ++m_renderWalkSteps)
-        m_firstNode = m_firstNode->prev;
-    return m_firstNode;
-}
-
 int ResultsView::ColumnAtMouse(int mouseX) const
 {
     int px = static_cast<int>(mouseX - m_left + m_hScrollPos);
@@ -66,7 +49,7 @@ int ResultsView::ColumnAtMouse(int mouseX) const
 
 int ResultsView::IndexOfColumn(int line, int column)
 {
-    const char* text = VisibleNode(line)->data->m_text;
+    const char* text = Line(line)->m_text;
     return Utf8IndexOfChar(text, TextLength(text), column < 0 ? 0 : column);
 }
 
@@ -101,7 +84,7 @@ void ResultsView::Advance()
     }
     AdvanceMouse();
     ScrollByWheel();
-    m_vScrollTarget = ClampVerticalTarget(m_vScrollTarget, m_lines.Size(), m_lineHeight);
+    m_vScrollTarget = ClampVerticalTarget(m_vScrollTarget, LineCount(), m_lineHeight);
     SmoothScroll();
     if (IsHScrollBarShown())
         m_hScrollBar->Advance();
@@ -127,7 +110,7 @@ void ResultsView::AdvanceMouse()
     bool shift = g_keysHeld[kShiftKey] != 0;
     float py = static_cast<float>(static_cast<int>(mouseY - m_top + m_vScrollPos));
     int line = CellAtPixel(0, py, ColumnWidth(), m_lineHeight).row;
-    line = line < 0 ? 0 : (line >= m_lines.Size() ? m_lines.Size() - 1 : line);
+    line = line < 0 ? 0 : (line >= LineCount() ? LineCount() - 1 : line);
     int x = IndexOfColumn(line, ColumnAtMouse(mouseX));
     GuiWindow* owner = MouseOwner();
     bool pressed = input.m_buttonClicked[MouseLeft] != 0;
@@ -202,11 +185,9 @@ void ResultsView::Render()
     bool focused = IsFocused();
     int vs = m_vScrollBar->m_width;
     g_guiManager->FillBackground(m_left, m_top, m_width - vs + 1, m_height, focused);
-    int last = m_lines.Size() - 1;
+    int last = LineCount() - 1;
     int first = FirstVisibleLine();
     first = first > last ? last : first;
-    m_renderWalkSteps = 0;
-    VisibleNode(first);
     if (last > first + m_height / m_lineHeight + 1)
         last = first + m_height / m_lineHeight + 1;
     RenderCursorLine(first, last);
@@ -243,11 +224,8 @@ void ResultsView::RenderSelection(int firstLine, int lastLine)
     if (from > to)
         return;
     float origin = m_left - m_hScrollPos + Scaled(kTextIndent);
-    LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
-    for (int line = firstLine; line < from && node; ++line)
-        node = node->next;
-    for (int line = from; line <= to && node; ++line, node = node->next) {
-        const char* text = node->data->m_text;
+    for (int line = from; line <= to; ++line) {
+        const char* text = Line(line)->m_text;
         int start = line == y1 ? CursorPixel(text, x1) : 0;
         int end = CursorPixel(text, line == y2 ? x2 : TextLength(text));
         DrawRectFilled(static_cast<int>(origin + start), LineTop(line, firstLine), end - start, m_lineHeight,
@@ -266,9 +244,8 @@ void ResultsView::RenderText(int firstLine, int lastLine)
     SetTextColour(g_guiManager->m_textColourNormal);
     float x = m_left - m_hScrollPos + Scaled(kTextIndent);
     int widest = 0;
-    LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
-    for (int line = firstLine; line <= lastLine && node; ++line, node = node->next) {
-        int length = ExpandTabs(node->data->m_text);
+    for (int line = firstLine; line <= lastLine; ++line) {
+        int length = ExpandTabs(Line(line)->m_text);
         g_mainFont->DrawText(x, static_cast<float>(LineTop(line, firstLine)), m_expandBuffer, length);
         int width = Utf8CharCount(m_expandBuffer, length, length) * ColumnWidth();
         if (width > widest)
@@ -283,10 +260,7 @@ void ResultsView::RenderTextCursor(int firstLine, int lastLine)
 {
     if (m_cursorLine < firstLine || m_cursorLine > lastLine)
         return;
-    LinkedList<ResultLine*>::Node* node = VisibleNode(firstLine);
-    for (int line = firstLine; line < m_cursorLine && node; ++line)
-        node = node->next;
-    int x = static_cast<int>(m_left - m_hScrollPos) + CursorPixel(node->data->m_text, m_cursorX) +
+    int x = static_cast<int>(m_left - m_hScrollPos) + CursorPixel(Line(m_cursorLine)->m_text, m_cursorX) +
             Scaled(kTextIndent);
     g_textCaret.Draw(x, LineTop(m_cursorLine, firstLine), 2, m_lineHeight, g_guiManager->m_textColourNormal,
                      TextCaret::Style::Bar);
@@ -305,7 +279,7 @@ void ResultsView::RenderScrollBars(bool focused)
         m_hScrollBar->Render();
     }
     m_vScrollBar->SetRect(m_left + m_width - vs, m_top, vs, m_height - vs);
-    m_vScrollBar->SetRange(m_lines.Size() * m_lineHeight + m_height);
+    m_vScrollBar->SetRange(LineCount() * m_lineHeight + m_height);
     m_vScrollBar->SetPageSize(m_height);
     m_vScrollBar->SetPosition(static_cast<int>(m_vScrollTarget));
     m_vScrollBar->Render();

@@ -36,6 +36,11 @@ bool IsWholeFileSafe(const char* pattern)
     return true;
 }
 
+bool IsWholeFileSafeWithCr(const char* pattern)
+{
+    return pattern && !strchr(pattern, '$');
+}
+
 pcre2_code* CompileWholeFilePattern(const char* pattern, const pcre2_code* lineRegex)
 {
     if (!pattern || !lineRegex || !IsWholeFileSafe(pattern))

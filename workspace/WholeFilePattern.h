@@ -13,6 +13,11 @@
 // line and in the whole text around it.
 bool IsWholeFileSafe(const char* pattern);
 
+// Whether a match of the pattern within a line ending in CR LF is still a
+// match in the whole text, where the CR stands before the line end: true
+// unless the pattern has a "$", which in the line matches before the CR.
+bool IsWholeFileSafeWithCr(const char* pattern);
+
 // The whole-text copy of a pattern compiled (from that text) as lineRegex was,
 // JIT-compiled; null when the pattern is not safe for it or does not compile.
 pcre2_code* CompileWholeFilePattern(const char* pattern, const pcre2_code* lineRegex);

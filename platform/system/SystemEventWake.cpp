@@ -3,12 +3,17 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
 std::atomic<uint32_t> g_wakeEventType{0};
 // Set while a wake event is on its way, so that a flood of wakes queues one.
 std::atomic<bool> g_wakePending{false};
+// Written with each wake event, for a wait that polls the system itself.
+std::atomic<int> g_wakeFd{-1};
 
 }  // namespace
 
@@ -19,6 +24,13 @@ void SystemRegisterWakeEvent()
     Uint32 type = SDL_RegisterEvents(1);
     if (type != static_cast<Uint32>(-1))
         g_wakeEventType = type;
+    if (g_wakeFd.load() < 0)
+        g_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+int SystemWakeEventFd()
+{
+    return g_wakeFd.load();
 }
 
 uint32_t SystemWakeEventType()
@@ -34,8 +46,15 @@ void SystemWakeEventLoop()
     SDL_Event event;
     SDL_zero(event);
     event.type = type;
-    if (SDL_PushEvent(&event) <= 0)
+    if (SDL_PushEvent(&event) <= 0) {
         g_wakePending = false;
+        return;
+    }
+    uint64_t one = 1;
+    int fd = g_wakeFd.load();
+    if (fd >= 0)
+        while (write(fd, &one, sizeof(one)) < 0 && errno == EINTR) {
+        }
 }
 
 void SystemWakeEventTaken()

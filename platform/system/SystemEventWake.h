@@ -5,6 +5,9 @@
 
 // Registers the event type; called once the video has started.
 void SystemRegisterWakeEvent();
+// An eventfd written with every wake event (-1 before registration or when
+// none could be made), for a wait that polls the system itself.
+int SystemWakeEventFd();
 // The registered type, 0 before registration.
 uint32_t SystemWakeEventType();
 // Ends SystemWaitForEvent's wait from any thread: the loop then takes a Wake

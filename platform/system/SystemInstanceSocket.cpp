@@ -213,6 +213,12 @@ void SystemSocketClose(int fd)
         close(fd);
 }
 
+void SystemSocketShutdown(int fd)
+{
+    if (fd >= 0)
+        shutdown(fd, SHUT_RDWR);
+}
+
 void SystemInstanceUnlink(const char* path)
 {
     struct stat info;

@@ -32,5 +32,7 @@ bool SystemSocketWrite(int fd, const void* bytes, int count);
 // the peer closes early or is too slow.
 bool SystemSocketRead(int fd, void* bytes, int count, int timeoutMs);
 void SystemSocketClose(int fd);
+// Ends a listening socket's service without closing it: a thread waiting on it wakes.
+void SystemSocketShutdown(int fd);
 // Removes the socket file when it still is the one this process created.
 void SystemInstanceUnlink(const char* path);

@@ -1,5 +1,6 @@
 #include "platform/system/SystemPrinter.h"
 
+#include "platform/system/SystemPrintLibraries.h"
 #include "platform/system/SystemSafeWrite.h"
 
 #include <cairo-ft.h>
@@ -74,6 +75,8 @@ struct SystemPdfState {
 
 bool SystemFindDefaultPrinter(char* name, int size)
 {
+    if (!SystemLoadCups(nullptr))
+        return false;
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!dest)
         return false;
@@ -84,6 +87,11 @@ bool SystemFindDefaultPrinter(char* name, int size)
 
 bool SystemSendPrintFile(const char* printer, const char* path, const char* title, char* error, int errorSize)
 {
+    std::string missing;
+    if (!SystemLoadCups(&missing)) {
+        snprintf(error, errorSize, "%s", missing.c_str());
+        return false;
+    }
     int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer, path, title, 0, nullptr);
     if (job > 0)
         return true;
@@ -126,6 +134,11 @@ SystemPdfDocument::~SystemPdfDocument()
 
 bool SystemPdfDocument::Open(const char* path, const char* family, double points, char* error, int errorSize)
 {
+    std::string missing;
+    if (!SystemLoadCairo(&missing)) {
+        snprintf(error, errorSize, "%s", missing.c_str());
+        return false;
+    }
     m_state = new SystemPdfState;
     if (m_state->writer.Begin(path) != SafeWriteOk) {
         snprintf(error, errorSize, "%s: %s", path, strerror(m_state->writer.ErrorCode()));

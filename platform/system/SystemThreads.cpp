@@ -1,5 +1,6 @@
 #include "platform/system/SystemThreads.h"
 
+#include <atomic>
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
@@ -44,9 +45,27 @@ void SystemSleepMilliseconds(int milliseconds)
     }
 }
 
+namespace {
+// The process id, asked of the system once: it is checked every frame, and a
+// forked child forgets it.
+std::atomic<int> g_processId{0};
+
+void ForgetProcessId()
+{
+    g_processId.store(0, std::memory_order_relaxed);
+}
+}  // namespace
+
 int SystemProcessId()
 {
-    return static_cast<int>(getpid());
+    int id = g_processId.load(std::memory_order_relaxed);
+    if (id != 0)
+        return id;
+    static const bool registered = pthread_atfork(nullptr, nullptr, ForgetProcessId) == 0;
+    id = static_cast<int>(getpid());
+    if (registered)
+        g_processId.store(id, std::memory_order_relaxed);
+    return id;
 }
 
 int SystemProcessorCount()

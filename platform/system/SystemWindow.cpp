@@ -1,10 +1,12 @@
 #include "platform/system/SystemWindow.h"
 
 #include "core/Clock.h"
+#include "platform/system/SystemEventWait.h"
 #include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemKeys.h"
 #include "platform/system/SystemMessageBox.h"
 #include "platform/system/SystemWindowClass.h"
+#include "platform/system/SystemXPresent.h"
 
 #include <SDL.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,13 @@ SDL_Surface* g_presentedSurface = nullptr;
 bool g_surfaceCurrent = false;
 // The arrival time of the event being translated, in seconds of GetHighResTime.
 double g_eventTime = 0.0;
+// Waits on X that ended with nothing, in a row since the last arrival. After
+// two the events are taken without asking SDL to read the connection again:
+// nothing came, and the one look after an arrival lets SDL finish what it
+// holds back (a focus change it reports a moment later).
+int g_quietWaits = 0;
+// The cursor shape last set, -1 for none: setting it again costs a request.
+int g_cursorShape = -1;
 
 void Queue(WindowMessageType type, int code = 0, int x = 0, int y = 0, const char* text = nullptr)
 {
@@ -201,6 +211,37 @@ void Translate(const SDL_Event& event)
     }
 }
 
+bool ProgramOnPath(const char* name)
+{
+    const char* path = getenv("PATH");
+    if (!path)
+        return false;
+    for (const char* at = path;;) {
+        const char* end = strchr(at, ':');
+        std::string folder(at, end ? static_cast<size_t>(end - at) : strlen(at));
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (!end)
+            return false;
+        at = end + 1;
+    }
+}
+
+// SDL asks libdbus for the session bus as it starts. With no bus named in the
+// environment and none at $XDG_RUNTIME_DIR/bus, libdbus starts "dbus-launch"
+// to find one; where that program is not installed, the attempt can only fail
+// and costs a new process during start-up. It is then told at once that there
+// is no session bus (for this process only: the variable is removed again).
+bool SkipSessionBusLaunch()
+{
+    if (getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0)
+        return false;
+    return !ProgramOnPath("dbus-launch");
+}
+
 }  // namespace
 
 bool SystemVideoInit()
@@ -213,7 +254,16 @@ bool SystemVideoInit()
     // surface does that copy without an OpenGL detour, which costs CPU at every
     // flip on machines whose GL is itself software.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // An editor left open must not keep the screen saver and display power
+    // saving away, as SDL does by default for games.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+    bool noSessionBus = SkipSessionBusLaunch();
+    if (noSessionBus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    int started = SDL_Init(SDL_INIT_VIDEO);
+    if (noSessionBus)
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (started != 0) {
         fprintf(stderr, "Vellix: SDL video could not start: %s\n", SDL_GetError());
         return false;
     }
@@ -262,6 +312,7 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
         return false;
     }
     SystemSetWindowClass(g_window);  // before the window is shown, as window managers expect
+    g_cursorShape = -1;              // a new window shows the default cursor
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     SystemSetMessageBoxOwner(g_window);
@@ -325,6 +376,8 @@ bool SystemPresentRects(const uint32_t* pixels, int pitch, int width, int height
     if (count <= 0)
         return true;
     SDL_Rect areas[64];
+    SystemRect sent[64];
+    long long area = 0;
     int used = 0;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
         return false;
@@ -338,19 +391,34 @@ bool SystemPresentRects(const uint32_t* pixels, int pitch, int width, int height
         for (int y = top; y < bottom; ++y)
             memcpy(static_cast<char*>(target->pixels) + static_cast<intptr_t>(y) * target->pitch + left * 4,
                    pixels + static_cast<intptr_t>(y) * pitch + left, static_cast<size_t>(right - left) * 4);
-        areas[used++] = SDL_Rect{left, top, right - left, bottom - top};
+        areas[used] = SDL_Rect{left, top, right - left, bottom - top};
+        sent[used++] = SystemRect{left, top, right - left, bottom - top};
+        area += static_cast<long long>(right - left) * (bottom - top);
     }
     if (SDL_MUSTLOCK(target))
         SDL_UnlockSurface(target);
-    if (used > 0)
+    // A small area goes with the request and nothing waits; a large one through
+    // SDL's shared memory, which waits for the server once.
+    const long long kDirectArea = 16384;
+    if (used > 0 && (area > kDirectArea || !SystemXPutRects(g_window, static_cast<uint32_t*>(target->pixels),
+                                                            target->pitch, target->w, target->h, sent, used)))
         SDL_UpdateWindowSurfaceRects(g_window, areas, used);
     return true;
+}
+
+// SDL_PollEvent reads the connection first; after quiet waits what SDL
+// already queued (a wake) is taken without that.
+bool NextSdlEvent(SDL_Event* event)
+{
+    if (g_quietWaits >= 2)
+        return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    return SDL_PollEvent(event) != 0;
 }
 
 bool SystemPollMessage(WindowMessage* message)
 {
     SDL_Event event;
-    while (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event))
+    while (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && NextSdlEvent(&event))
         Translate(event);
     if (g_queue.empty())
         return false;
@@ -365,6 +433,14 @@ bool SystemPollMessage(WindowMessage* message)
 void SystemWaitForEvent(int milliseconds)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (!g_queue.empty())
+            return;
+        SystemWaitResult waited = SystemWaitOnX(g_window, SystemWakeEventFd(), milliseconds);
+        if (waited != SystemWaitResult::NotOnX) {
+            g_quietWaits = waited == SystemWaitResult::TimedOut ? g_quietWaits + 1 : 0;
+            return;
+        }
+        g_quietWaits = 0;
         if (milliseconds < 0)
             SDL_WaitEvent(nullptr);
         else
@@ -444,12 +520,14 @@ void SystemSetCursor(int shape)
 {
     static const SDL_SystemCursor kShapes[4] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_IBEAM,
                                                 SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS};
-    if (shape < 0 || shape > 3 || !SDL_WasInit(SDL_INIT_VIDEO))
+    if (shape < 0 || shape > 3 || !SDL_WasInit(SDL_INIT_VIDEO) || shape == g_cursorShape)
         return;
     if (!g_cursors[shape])
         g_cursors[shape] = SDL_CreateSystemCursor(kShapes[shape]);
-    if (g_cursors[shape])
+    if (g_cursors[shape]) {
         SDL_SetCursor(g_cursors[shape]);
+        g_cursorShape = shape;
+    }
 }
 
 char* SystemGetClipboardText()

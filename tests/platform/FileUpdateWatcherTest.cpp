@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -207,10 +208,22 @@ TEST_F(FileUpdateWatcherTest, AChangeReadsOnlyTheFileThatChanged)
     m_watcher.Initialise();
     ASSERT_TRUE(WaitFor([&] { return m_watcher.GetModTime(paths.back().c_str()) == 1700000000; }));
     uint64_t changes = m_watcher.ChangeCount();
+    // Every file was seen for the first time: each is named as changed.
+    auto takeChanged = [&] {
+        std::vector<std::string> taken;
+        EXPECT_FALSE(m_watcher.TakeChangedPaths(&taken));
+        std::sort(taken.begin(), taken.end());
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        return taken;
+    };
+    std::vector<std::string> sorted = paths;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(takeChanged(), sorted);
     SleepMilliseconds(2500);  // two seconds in which a poll would have read every file twice
     SetModTime(paths[7], 1700000500);
     ASSERT_TRUE(WaitFor([&] { return m_watcher.GetModTime(paths[7].c_str()) == 1700000500; }));
     EXPECT_GT(m_watcher.ChangeCount(), changes);
     // The first scan read each file once; since then only the changed one (a few times at most).
     EXPECT_LE(m_watcher.ReadCount(), 50u + 5u);
+    EXPECT_EQ(takeChanged(), std::vector<std::string>{paths[7]}) << "only the changed file is named";
 }

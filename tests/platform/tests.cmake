@@ -9,6 +9,7 @@ set(VELLIX_TSAN_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/NamedLock.cpp
   ${CMAKE_SOURCE_DIR}/platform/Thread.cpp
   ${CMAKE_SOURCE_DIR}/platform/FileHelpers.cpp
+  ${CMAKE_SOURCE_DIR}/platform/ContentHash.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemSafeWrite.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemThreads.cpp
   ${CMAKE_SOURCE_DIR}/platform/system/SystemFiles.cpp

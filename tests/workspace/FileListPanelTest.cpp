@@ -140,6 +140,34 @@ TEST_P(IncrementalRowCases, InsertedRowsMatchARebuild)
     }
 }
 
+// Reopening the list of the last run makes the rows once at the end: the same
+// rows a rebuild gives, the last listed document current and shown with only
+// its row selected, and the recency order of the list.
+TEST_P(IncrementalRowCases, ReopenedListMatchesARebuild)
+{
+    std::string list;
+    std::vector<std::string> listed;
+    for (const char* name : GetParam().names) {
+        if (!name[0])
+            continue;
+        listed.push_back(MakeFile(name));
+        list += listed.back() + ", 0\n";
+    }
+    WriteFile(m_home.File("opened_files.prj"), list);
+    ASSERT_TRUE(m_dvm->LoadOpenFilesList());
+    std::vector<std::string> loaded = RowState();
+    m_dvm->RebuildRows();
+    EXPECT_EQ(loaded, RowState());
+    ASSERT_EQ(m_dvm->GetDocCount(), static_cast<int>(listed.size()));
+    EXPECT_EQ(std::string(m_dvm->GetDocument(m_dvm->m_currentDoc)->GetPath()), listed.back());
+    EXPECT_EQ(m_gui->m_focus, m_dvm->CurrentView());
+    EXPECT_EQ(SelectedRows(), std::vector<int>{m_dvm->FindRowOfDoc(m_dvm->m_currentDoc)});
+    for (size_t k = 0; k < listed.size(); ++k)
+        EXPECT_EQ(std::string(m_dvm->GetDocument(m_dvm->NthMostRecent(static_cast<int>(k)))->GetPath()),
+                  listed[listed.size() - 1 - k])
+            << "recency " << k;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalRowCases,
                          testing::Values(InsertCase{{"m/b.txt", "m/a.txt", "m/c.txt"}},
                                          InsertCase{{"z/1.txt", "a/1.txt", "m/1.txt"}},

@@ -20,12 +20,16 @@ class FindInFilesPoolTest : public FindInFilesTest {
 protected:
     // A small tree with the shapes a search meets: nested folders, a file
     // without a last line end, CR LF lines, empty lines, a long line, a binary
-    // file, an empty file and names that sort differently by case.
+    // file, an empty file, a zero byte after the binary probe, a file larger
+    // than the first read and names that sort differently by case.
     void MakeTree()
     {
         Make("a.txt", "foo bar\nno match\n\nfoo\nbar foo baz\n");
         Make("B.txt", "x = 12345;\n  foo  \nlast line without end foo");
         Make("crlf.txt", "foo\r\nbar\r\n\r\nfoo bar\r\n");
+        Make("crlf2.txt", "\t foo \r\nto\r\nlast o\r\nmixed foo\nfoo");
+        Make("late.txt", std::string(9000, 'a') + "\nfoo" + std::string(1, '\0') + "foo\nfoo\n");
+        Make("big.txt", std::string(100000, 'b') + "\r\n" + std::string(200000, 'c') + " foo\n");
         Make("empty.txt", "");
         Make("sub/deep/c.c", "int foo(void);\n// word\nwordy words word.\n\n\nend\n");
         Make("sub/d.h", std::string(70000, 'x') + "foo\n" + "short foo\n");
@@ -72,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PoolCase{"foo$", false}, PoolCase{"^$", false}, PoolCase{"x*", false},
                     PoolCase{"\\bword\\b", false}, PoolCase{"[0-9]+;", false}, PoolCase{"a\\s+b", false},
                     PoolCase{"bar\\s*$", false}, PoolCase{"o(?=o)", false}, PoolCase{"(?<!f)oo", false},
-                    PoolCase{"[^x]oo", false}, PoolCase{"end\\z", false}, PoolCase{"e.*o", true}));
+                    PoolCase{"[^x]oo", false}, PoolCase{"end\\z", false}, PoolCase{"e.*o", true},
+                    PoolCase{"o\\s", false}, PoolCase{"o\\b", false}, PoolCase{"\\s$", false},
+                    PoolCase{"foo\\s*", false}, PoolCase{"b\\s+c", false}));
 
 TEST_F(FindInFilesPoolTest, StopLeavesNoWorkerRunningAndNoSummary)
 {

@@ -24,7 +24,8 @@ int FileCount(const std::string& directory)
 
 TEST_F(FindInFilesTest, ResultsAreLinkedAndCounted)
 {
-    std::string a = Make("a.c", "int foo;\nbar\nfoo  and\tfoo\n");
+    // Blanks after the line number collapse with it; a CR LF line end is no part of the text.
+    std::string a = Make("a.c", "int foo;\nbar\nfoo  and\tfoo\n\t  foo  \r\n");
     Make("notes.txt", "foo\n");
     std::string b = Make("sub/b.H", "no\nfoo\n");
     Make("sub/deep/c.c", "nothing\n");
@@ -35,19 +36,20 @@ TEST_F(FindInFilesTest, ResultsAreLinkedAndCounted)
         {"a.c:", "", -1},
         {" 1: int foo;", a, 0},
         {" 3: foo and foo", a, 2},
+        {" 4: foo ", a, 3},
         {"sub/b.H:", "", -1},
         {" 2: foo", b, 1},
         {"", "", -1},
         {"Path contained 4 files", "", -1},
         {"Filter matched 3 files", "", -1},
         {"Match found in 2 files", "", -1},
-        {"Total of 3 matches found", "", -1},
+        {"Total of 4 matches found", "", -1},
     };
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(m_search.m_filesSeen, 4);
     EXPECT_EQ(m_search.m_filesFiltered, 3);
     EXPECT_EQ(m_search.m_filesMatched, 2);
-    EXPECT_EQ(m_search.m_total, 3);
+    EXPECT_EQ(m_search.m_total, 4);
     EXPECT_FALSE(m_search.IsRunning());
     EXPECT_EQ(m_view->m_cursorLine, 0);
 }

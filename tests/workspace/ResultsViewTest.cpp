@@ -291,14 +291,18 @@ TEST_F(ResultsViewTest, TabSizeOutsideTheRangeIsReportedAndFour)
     EXPECT_EQ(m_view->m_tabSize, 4);
 }
 
-// Long output: appending does not walk the list, and each frame draws only
-// the visible lines, reached from the list's cached position.
+// Long output: every line keeps its text and link, and each frame draws only
+// the visible lines.
 TEST_F(ResultsViewTest, WorkPerFrameIsBoundedByTheVisibleLines)
 {
     const int kLines = 100000;
     for (int i = 1; i <= kLines; ++i)
         m_view->AppendLine(("result line " + std::to_string(i)).c_str(), "/p/file.c", i);
     EXPECT_EQ(m_view->FileCount(), 1);
+    EXPECT_STREQ(m_view->LineText(kLines / 2), "result line 50000");
+    EXPECT_STREQ(m_view->LineText(kLines), "result line 100000");
+    EXPECT_STREQ(m_view->LinePath(kLines), "/p/file.c");
+    EXPECT_EQ(m_view->LinkedLine(kLines), kLines - 1);
     int visible = m_view->m_height / m_view->m_lineHeight + 2;
     ASSERT_GT(visible, 2);
 
@@ -309,12 +313,10 @@ TEST_F(ResultsViewTest, WorkPerFrameIsBoundedByTheVisibleLines)
         m_view->m_vScrollPos += 3.0f * m_view->m_lineHeight;
         m_view->m_vScrollTarget = m_view->m_vScrollPos;
         m_view->Render();
-        EXPECT_LE(m_view->m_renderWalkSteps, visible + 3) << frame;
-        EXPECT_LE(m_view->m_linesDrawn, visible);
+        EXPECT_LE(m_view->m_linesDrawn, visible) << frame;
         EXPECT_GT(m_view->m_linesDrawn, 0);
     }
-    // With the cursor far from the visible lines the walk still starts near them.
     Do("CursorTop");
     m_view->Render();
-    EXPECT_LE(m_view->m_renderWalkSteps, visible + 3);
+    EXPECT_LE(m_view->m_linesDrawn, visible);
 }

@@ -1,0 +1,26 @@
+#include "platform/system/SystemLibrary.h"
+
+#include <dlfcn.h>
+
+void* SystemOpenLibrary(const char* name, std::string* error)
+{
+    // Python's extension modules take the interpreter's symbols from the global
+    // scope, so every library opened here adds its symbols to it.
+    void* library = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
+    if (!library) {
+        const char* reason = dlerror();
+        *error = std::string(name) + " could not be loaded: " + (reason ? reason : "unknown error");
+    }
+    return library;
+}
+
+void* SystemLibrarySymbol(void* library, const char* symbol, std::string* error)
+{
+    dlerror();
+    void* address = library ? dlsym(library, symbol) : nullptr;
+    if (!address) {
+        const char* reason = library ? dlerror() : "the library is not open";
+        *error = std::string("the symbol ") + symbol + " is missing: " + (reason ? reason : "null address");
+    }
+    return address;
+}

@@ -1,0 +1,70 @@
+#include "platform/system/SystemXPresent.h"
+
+#include "platform/system/SystemWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The X window of the SDL window, with a GC and whether its visual is 24-bit
+// RGB in 32-bit little-endian pixels, found once per window.
+struct XTarget {
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    bool usable = false;
+};
+
+XTarget& TargetOf(SDL_Window* sdlWindow)
+{
+    static XTarget target;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
+        target.usable = false;
+        return target;
+    }
+    if (target.display == info.info.x11.display && target.window == info.info.x11.window)
+        return target;
+    if (target.gc && target.display == info.info.x11.display)
+        XFreeGC(target.display, target.gc);
+    target = XTarget();
+    target.display = info.info.x11.display;
+    target.window = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(target.display, target.window, &attributes))
+        return target;
+    target.visual = attributes.visual;
+    target.usable = attributes.depth == 24 && attributes.visual->red_mask == 0xff0000 &&
+                    attributes.visual->green_mask == 0xff00 && attributes.visual->blue_mask == 0xff &&
+                    ImageByteOrder(target.display) == LSBFirst;
+    if (target.usable)
+        target.gc = XCreateGC(target.display, target.window, 0, nullptr);
+    target.usable = target.usable && target.gc;
+    return target;
+}
+
+}  // namespace
+
+bool SystemXPutRects(SDL_Window* window, uint32_t* pixels, int pitch, int width, int height,
+                     const SystemRect* rects, int count)
+{
+    XTarget& target = TargetOf(window);
+    if (!target.usable)
+        return false;
+    XImage* image =
+        XCreateImage(target.display, target.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, pitch);
+    if (!image)
+        return false;
+    for (int i = 0; i < count; ++i)
+        XPutImage(target.display, target.window, target.gc, image, rects[i].x, rects[i].y, rects[i].x,
+                  rects[i].y, static_cast<unsigned>(rects[i].width), static_cast<unsigned>(rects[i].height));
+    image->data = nullptr;  // the pixels are the caller's
+    XDestroyImage(image);
+    XFlush(target.display);
+    return true;
+}
