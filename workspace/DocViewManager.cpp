@@ -286,13 +286,19 @@ int DocViewManager::Open(const char* path)
     return OpenPath(path, true);
 }
 
+void DocViewManager::DetailsOfName(const char* path, FileDetails* details)
+{
+    char expanded[4200];
+    ExpandSpecialName(path, expanded, sizeof(expanded));
+    details->Set(expanded);
+}
+
 int DocViewManager::OpenPath(const char* path, bool report, bool mayLoadInBackground)
 {
     if (!path || !path[0])
         return -1;
-    char expanded[4200];
-    ExpandSpecialName(path, expanded, sizeof(expanded));
-    FileDetails details(expanded);
+    FileDetails details;
+    DetailsOfName(path, &details);
     const char* fullPath = details.GetFullPath();
     int index = FindByPath(fullPath);
     if (index >= 0) {
@@ -353,9 +359,8 @@ int DocViewManager::OpenOrCreate(const char* path, bool mayLoadInBackground)
 {
     if (!path || !path[0])
         return -1;
-    char expanded[4200];
-    ExpandSpecialName(path, expanded, sizeof(expanded));
-    FileDetails details(expanded);
+    FileDetails details;
+    DetailsOfName(path, &details);
     const char* fullPath = details.GetFullPath();
     if (FindByPath(fullPath) >= 0 || SystemGetFileKind(fullPath) != SystemKindMissing)
         return OpenAndActivate(path, mayLoadInBackground);

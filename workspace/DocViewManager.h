@@ -21,6 +21,7 @@
 
 class BlankWindow;
 class DocView;
+class FileDetails;
 class Document;
 class DocumentLoadJob;
 class Menu;
@@ -166,6 +167,8 @@ private:
     int FinishOpen(DocView* view, DocumentLoadJob* job, bool report);
     bool CheckOpenable(const char* path, bool report);
     void ExpandSpecialName(const char* path, char* out, int size);
+    // The file a name given by the user stands for, with its special names expanded.
+    void DetailsOfName(const char* path, FileDetails* details);
     StackingContainer* DocContainer();
     void PutInContainer(GuiWindow* widget);
     void TakeOutOfContainer(GuiWindow* widget);
