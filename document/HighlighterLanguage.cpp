@@ -84,7 +84,8 @@ int RawStringLength(const char* q, int left)
         ++open;
     if (open >= left || q[open] != '(')
         return 0;
-    std::string closing = ")" + std::string(q + 1, open - 1) + "\"";
+    std::string closing(1, ')');
+    closing.append(q + 1, open - 1).push_back('"');
     std::string_view text(q, left);
     size_t end = text.find(closing, open + 1);
     return end == std::string_view::npos ? left : static_cast<int>(end + closing.size());
@@ -223,7 +224,8 @@ const SyntaxToken* HighlighterLanguage::MatchKeyword(const char* p, int left) co
             ++blanks;
         if (blanks == left)
             return nullptr;
-        std::string joined = "#" + std::string(p + blanks, left - blanks);
+        std::string joined(1, '#');
+        joined.append(p + blanks, left - blanks);
         const SyntaxToken* keyword = MatchExactKeyword(joined.c_str(), static_cast<int>(joined.size()));
         if (keyword && keyword->m_length > 1)
             return NumberOrStringResult(TokenKind::Keyword, keyword->m_length + blanks - 1);
