@@ -1,6 +1,7 @@
 // Document speed: loading and saving a 100 MB source-like file, typing with
-// undo records, and undoing the typing. Peak memory of a load is reported as
-// the counter "maxRssMB" (run with --benchmark_filter=Load to see it alone).
+// undo records, undoing the typing, and the first edit of a 20 MB line. Peak
+// memory of a load is reported as the counter "maxRssMB" (run with
+// --benchmark_filter=Load to see it alone).
 #include "document/Document.h"
 
 #include <benchmark/benchmark.h>
@@ -160,5 +161,33 @@ void BM_UndoAll(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTyped);
 }
 BENCHMARK(BM_UndoAll)->Unit(benchmark::kMillisecond);
+
+// The first keystroke on a loaded 20 MB single-line file (the line gets its
+// own storage), at its start or its end; "copiedKB" counts the bytes copied
+// into new storage on the way.
+void BM_FirstEditOfLongLine(benchmark::State& state)
+{
+    static std::string line;
+    if (line.empty())
+        for (int i = 0; line.size() < 20000000; ++i)
+            line += "{\"id\":" + std::to_string(i) + ",\"ok\":false},";
+    long long copied = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document* document = new Document;
+        document->RestoreText(line.data(), line.size());
+        int x = state.range(0) ? document->GetLineLength(0) : 0;
+        long long before = DocumentLine::CopiedBytes();
+        state.ResumeTiming();
+        document->Insert(x, 0, 'x');
+        state.PauseTiming();
+        copied += DocumentLine::CopiedBytes() - before;
+        delete document;
+        state.ResumeTiming();
+    }
+    state.counters["copiedKB"] =
+        static_cast<double>(copied) / 1024.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FirstEditOfLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }

@@ -83,19 +83,45 @@ void Document::InsertNoUndo(int x, int y, char ch)
     if (ch == '\n' || ch == '\r') {
         LineText text = Line(y);
         int restLength = text.length - x;
-        // A borrowed line keeps only its first part as its own copy.
-        DocumentLine* head = m_lines.IsBorrowed(y) ? DocumentLine::Create(text.text, x, x) : nullptr;
-        m_lines.Insert(y + 1, DocumentLine::Create(text.text + x, restLength, restLength));
-        if (head)
-            m_lines.SetOwned(y, head);
-        else
+        if (m_lines.IsBorrowed(y)) {
+            SplitBorrowedLine(y, x);
+        } else {
+            m_lines.Insert(y + 1, DocumentLine::Create(text.text + x, restLength, restLength));
             m_lines.Own(y)->RemoveBytes(x, restLength);
+        }
         m_columnCache.LinesShifted(y + 1, 1);
         m_columnCache.EditedAt(y, x, restLength, 0, Line(y).text, x);
         NotifyLineInserted(GetPath(), y);
         return;
     }
     InsertByteNoUndo(x, y, ch);
+}
+
+// Both parts of a borrowed line get their own storage: the shorter part is
+// copied first, then the longer one takes its loaded bytes over when it is
+// long (DocumentLine::TakeOver), or is copied too.
+void Document::SplitBorrowedLine(int y, int x)
+{
+    LineText text = Line(y);
+    char* bytes = const_cast<char*>(text.text);
+    int restLength = text.length - x;
+    DocumentLine* head = nullptr;
+    DocumentLine* rest = nullptr;
+    if (x < restLength) {
+        head = DocumentLine::Create(bytes, x, x);
+        rest = DocumentLine::TakeOver(bytes + x, restLength, restLength);
+    } else {
+        rest = DocumentLine::Create(bytes + x, restLength, restLength);
+        head = DocumentLine::TakeOver(bytes, x, x);
+        if (head)
+            head->Text()[x] = 0;
+    }
+    if (!head)
+        head = DocumentLine::Create(bytes, x, x);
+    if (!rest)
+        rest = DocumentLine::Create(bytes + x, restLength, restLength);
+    m_lines.Insert(y + 1, rest);
+    m_lines.SetOwned(y, head);
 }
 
 void Document::InsertByteNoUndo(int x, int y, char ch)

@@ -255,6 +255,8 @@ private:
     void DestroyLines();
     // Inserts the byte into the line without splitting it, whatever it is.
     void InsertByteNoUndo(int x, int y, char ch);
+    // Splits borrowed line y at x into two lines of their own.
+    void SplitBorrowedLine(int y, int x);
     UndoRecord* NewUndoRecord(UndoKind kind);
     // The record at m_undoPos when it is the last one and may be continued.
     UndoRecord* ContinuableRecord(UndoKind kind);

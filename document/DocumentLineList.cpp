@@ -4,6 +4,7 @@
 #include "platform/system/SystemLargeBlock.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,14 +81,34 @@ bool DocumentLineList::IsBorrowed(int y)
     return Borrowed(block->entries[index]);
 }
 
+bool DocumentLineList::HasLargeStorage(int y)
+{
+    if (y < 0 || y >= m_count)
+        return false;
+    int index;
+    Block* block = Locate(y, &index);
+    uint64_t entry = block->entries[index];
+    return !Borrowed(entry) && reinterpret_cast<const DocumentLine*>(entry)->IsLarge();
+}
+
 DocumentLine* DocumentLineList::Own(int y)
 {
     int index;
     Block* block = Locate(y, &index);
     uint64_t& entry = block->entries[index];
     if (Borrowed(entry)) {
+        // Owned because it is about to change: room for the edit, so that the
+        // line does not grow at once. A long line takes its loaded bytes over
+        // (no other line reads them) rather than copying them.
         LineText text = EntryText(block, entry);
-        entry = reinterpret_cast<uint64_t>(DocumentLine::Create(text.text, text.length, text.length));
+        int64_t room = static_cast<int64_t>(text.length) + text.length / 8 + 16;
+        int capacity = static_cast<int>(room < INT_MAX - 1 ? room : INT_MAX - 1);
+        DocumentLine* line = nullptr;
+        if (text.length >= DocumentLine::kLargeCapacity)
+            line = DocumentLine::TakeOver(const_cast<char*>(text.text), text.length, capacity);
+        if (!line)
+            line = DocumentLine::Create(text.text, text.length, capacity);
+        entry = reinterpret_cast<uint64_t>(line);
     }
     return reinterpret_cast<DocumentLine*>(entry);
 }

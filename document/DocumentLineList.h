@@ -30,8 +30,11 @@ public:
     LineText Text(int y);
     int Length(int y) { return Text(y).length; }
     bool IsBorrowed(int y);
+    // Line y owns a mapped block of its own (DocumentLine::IsLarge).
+    bool HasLargeStorage(int y);
 
-    // The line's own storage, copied from its borrowed bytes on first use.
+    // The line's own storage, made from its borrowed bytes on first use (a
+    // long line takes them over instead of copying them).
     DocumentLine* Own(int y);
     // Puts back an owned line that DocumentLine::Reserve or InsertBytes moved.
     void SetOwned(int y, DocumentLine* line);
