@@ -60,6 +60,9 @@ void BM_FindInFilesFrames(benchmark::State& state)
     ResultsView view("SearchResultsView", nullptr);
     FindInFiles search;
     search.SetResultsView(&view);
+    // The find bar starts the workers when it opens for a search in files,
+    // before the user has typed the pattern and pressed Enter.
+    search.Prepare();
     for (auto _ : state) {
         // The find bar hands over the pattern's text too ("Reg exp" on).
         search.Start(tree, "*", regex, nullptr, word);

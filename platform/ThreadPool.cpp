@@ -43,23 +43,42 @@ int ThreadPool::ProcessorCount()
     return SystemProcessorCount();
 }
 
+namespace {
+// What a new thread receives: the pool's state and how many threads it still
+// has to start.
+struct ThreadStart {
+    std::shared_ptr<ThreadPool::State> state;
+    int toStart;
+};
+
+// Starting a thread costs the starter about a millisecond, so each thread
+// starts the next one and then works: the first tasks begin at once instead of
+// after every thread has been started. False when the system refused.
+bool StartThreads(const std::shared_ptr<ThreadPool::State>& state, int count)
+{
+    auto* handed = new ThreadStart{state, count - 1};
+    bool started = SystemStartThread(
+        [](void* parameter) {
+            auto* start = static_cast<ThreadStart*>(parameter);
+            if (start->toStart > 0)
+                StartThreads(start->state, start->toStart);
+            Work(start->state);
+            delete start;
+        },
+        handed);
+    if (!started)
+        delete handed;
+    return started;
+}
+}
+
+// A thread the system refuses later in the chain leaves the pool smaller; its
+// tasks are still run, by the threads there are.
 ThreadPool::ThreadPool(int threads) : m_state(std::make_shared<State>())
 {
-    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) {
-        auto* handed = new std::shared_ptr<State>(m_state);
-        bool started = SystemStartThread(
-            [](void* parameter) {
-                auto* state = static_cast<std::shared_ptr<ThreadPool::State>*>(parameter);
-                Work(*state);
-                delete state;
-            },
-            handed);
-        if (!started) {
-            delete handed;
-            break;
-        }
-        ++m_threads;
-    }
+    int wanted = threads < 1 ? 1 : threads;
+    if (StartThreads(m_state, wanted))
+        m_threads = wanted;
     FatalAssert(m_threads > 0, "ThreadPool: no thread could be started");
 }
 

@@ -2,7 +2,8 @@
 // A fixed set of worker threads that run the tasks handed to them, in the
 // order they were posted. The threads share their state with the pool object
 // by reference count, so the object can go away while a task is still running:
-// that task finishes on its own and the threads then end.
+// that task finishes on its own and the threads then end. The threads start
+// one another, so the first task begins before the last thread is up.
 #include <functional>
 #include <memory>
 
@@ -23,8 +24,10 @@ public:
     void CancelAndWait();
     int GetThreadCount() const { return m_threads; }
 
-private:
+    // The tasks and the threads' shared state (ThreadPool.cpp).
     struct State;
+
+private:
     std::shared_ptr<State> m_state;
     int m_threads = 0;
 };

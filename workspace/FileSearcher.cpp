@@ -1,15 +1,22 @@
 #include "workspace/FileSearcher.h"
 
 #include "core/FatalAssert.h"
-#include "platform/system/SystemLargeBlock.h"
 #include "platform/system/SystemPlainFile.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-const size_t kInitialCapacity = 64 * 1024;
-const size_t kKeptCapacity = 4 * 1024 * 1024;
+const size_t kInitialCapacity = FileSearcher::kChunkSize;
+
+int CountLineEnds(const char* text, size_t length)
+{
+    int count = 0;
+    const char* end = text + length;
+    for (const char* p = text; (p = static_cast<const char*>(memchr(p, '\n', end - p))) != nullptr; ++p)
+        ++count;
+    return count;
+}
 }
 
 FileSearcher::FileSearcher()
@@ -32,16 +39,9 @@ bool FileSearcher::Open(const char* path)
     m_descriptor = SystemOpenPlainFile(path, &size);
     if (m_descriptor < 0)
         return false;
-    // Room for the whole file, so that it arrives in one read. Nothing is kept
-    // yet, so a large file gets a fresh block the system can back with large
-    // pages (far fewer page faults than growing the old one).
+    // The buffer, already touched by earlier files, takes a small file in one
+    // read and a large one a piece at a time: no fresh memory to fault in.
     m_size = static_cast<uint64_t>(size);
-    if (m_size < kWholeFileLimit && m_size + 1 > m_capacity) {
-        free(m_buffer);
-        m_buffer = SystemAllocateLargeBlock(m_size + 1);
-        FatalAssert(m_buffer != nullptr, "FileSearcher: out of memory");
-        m_capacity = m_size + 1;
-    }
     while (!m_atEnd && m_dataEnd < kBinaryProbeSize)
         Fill();
     size_t probe = m_dataEnd < kBinaryProbeSize ? m_dataEnd : kBinaryProbeSize;
@@ -62,12 +62,11 @@ void FileSearcher::Grow(size_t capacity)
     m_capacity = capacity;
 }
 
-// A buffer grown for one long line or a whole file is kept for the next file
-// up to a few megabytes (giving memory back and taking it again for every file
-// costs more than the search); a larger one goes back to the usual size.
+// A buffer grown for one long line or a whole file (a rewrite) goes back to
+// the usual size, so that every file is read in pieces of the same size.
 void FileSearcher::Reset()
 {
-    if (m_capacity > kKeptCapacity) {
+    if (m_capacity > kInitialCapacity) {
         free(m_buffer);
         m_buffer = static_cast<char*>(malloc(kInitialCapacity));
         m_capacity = kInitialCapacity;
@@ -78,6 +77,8 @@ void FileSearcher::Reset()
     m_lineStart = m_lineLength = m_endLength = 0;
     m_lineNumber = m_matchCount = m_matchError = m_matchErrorLine = 0;
     m_wholeRegex = nullptr;
+    m_wholeWithCr = m_regionByLine = false;
+    m_regionEnd = 0;
 }
 
 // Reads more bytes behind the unread ones, moving them to the front first and
@@ -120,15 +121,36 @@ bool FileSearcher::ReadWhole()
 
 void FileSearcher::SearchWhole(const pcre2_code* wholeRegex, bool withCr)
 {
-    if (!wholeRegex || m_descriptor < 0)
-        return;
-    while (m_dataEnd < kWholeFileLimit && Fill() && !IsCancelled()) {
+    m_wholeRegex = wholeRegex;
+    m_wholeWithCr = withCr;
+    m_regionEnd = m_dataStart;
+    m_regionByLine = false;
+}
+
+// Makes the next run of whole lines in the buffer the region, reading on as
+// needed: the bytes up to the last line end read so far, or at the end of the
+// file everything left. A line cut by the end of a read is kept for the next
+// region, so a region never splits a line. False when nothing is left.
+bool FileSearcher::NextRegion()
+{
+    for (;;) {
+        if (IsCancelled())
+            return false;
+        if (m_descriptor < 0 || m_atEnd) {
+            if (m_dataStart >= m_dataEnd)
+                return false;
+            m_regionEnd = m_dataEnd;
+            break;
+        }
+        const void* last = memrchr(m_buffer + m_dataStart, '\n', m_dataEnd - m_dataStart);
+        if (last) {
+            m_regionEnd = static_cast<const char*>(last) - m_buffer + 1;
+            break;
+        }
+        Fill();
     }
-    if (!m_atEnd || IsCancelled())
-        return;  // too big: the rest is read line by line
-    Close();
-    if (withCr || !memchr(m_buffer + m_dataStart, '\r', m_dataEnd - m_dataStart))
-        m_wholeRegex = wholeRegex;
+    m_regionByLine = !m_wholeWithCr && memchr(m_buffer + m_dataStart, '\r', m_regionEnd - m_dataStart);
+    return true;
 }
 
 bool FileSearcher::ReadLine()
@@ -198,18 +220,36 @@ bool FileSearcher::LineMatches(const pcre2_code* regex, pcre2_match_data* matchD
 }
 
 // Every line that matches on its own also holds the start of a match of the
-// whole-text pattern, so only lines where that pattern finds one are tried on
-// their own. The lines in between are counted, not looked at.
+// whole-text pattern within the whole lines around it, so only lines where that
+// pattern finds one are tried on their own. The lines in between are counted,
+// not looked at.
 bool FileSearcher::FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* matchData)
 {
-    while (m_dataStart < m_dataEnd && !IsCancelled()) {
-        int result = pcre2_match(m_wholeRegex, reinterpret_cast<PCRE2_SPTR>(m_buffer), m_dataEnd, m_dataStart,
-                                 0, matchData, nullptr);
+    while (!IsCancelled()) {
+        if (m_dataStart >= m_regionEnd && !NextRegion())
+            break;
+        if (m_regionByLine) {
+            // Whole lines only: ReadLine reads nothing here.
+            while (m_dataStart < m_regionEnd && ReadLine()) {
+                if (LineMatches(regex, matchData))
+                    return true;
+                if (m_matchError)
+                    return false;
+            }
+            continue;
+        }
+        int result = pcre2_match(m_wholeRegex, reinterpret_cast<PCRE2_SPTR>(m_buffer), m_regionEnd,
+                                 m_dataStart, 0, matchData, nullptr);
         if (result < 1) {
-            if (result != PCRE2_ERROR_NOMATCH)
+            if (result != PCRE2_ERROR_NOMATCH) {
                 SetMatchError(result);
-            m_dataStart = m_dataEnd;
-            return false;
+                break;
+            }
+            // Lines are counted only where more of the file follows.
+            if (m_regionEnd < m_dataEnd || (m_descriptor >= 0 && !m_atEnd))
+                m_lineNumber += CountLineEnds(m_buffer + m_dataStart, m_regionEnd - m_dataStart);
+            m_dataStart = m_regionEnd;
+            continue;
         }
         size_t matchStart = pcre2_get_ovector_pointer(matchData)[0];
         size_t lineStart = m_dataStart;
@@ -218,11 +258,13 @@ bool FileSearcher::FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* m
             ++m_lineNumber;
             lineStart = p - m_buffer + 1;
         }
-        if (lineStart >= m_dataEnd)
-            break;  // an empty match after the last line end: no line there
+        if (lineStart >= m_regionEnd) {
+            m_dataStart = m_regionEnd;  // an empty match after the region's last line end
+            continue;
+        }
         const char* newline =
-            static_cast<const char*>(memchr(m_buffer + matchStart, '\n', m_dataEnd - matchStart));
-        size_t lineEnd = newline ? newline - m_buffer : m_dataEnd;
+            static_cast<const char*>(memchr(m_buffer + matchStart, '\n', m_regionEnd - matchStart));
+        size_t lineEnd = newline ? newline - m_buffer : m_regionEnd;
         // The line without its line end, as ReadLine gives it.
         bool crlf = newline && lineEnd > lineStart && m_buffer[lineEnd - 1] == '\r';
         m_lineStart = lineStart;

@@ -13,8 +13,9 @@ class FileSearcher {
 public:
     // A NUL byte within this many bytes at the start makes a file binary.
     static constexpr size_t kBinaryProbeSize = 8192;
-    // Files up to this size are searched as one text.
-    static constexpr size_t kWholeFileLimit = 64u << 20;
+    // Files are read in pieces of this size into one buffer kept from file to
+    // file; only a line longer than that makes the buffer grow.
+    static constexpr size_t kChunkSize = 256u << 10;
 
     FileSearcher();
     virtual ~FileSearcher();
@@ -27,11 +28,11 @@ public:
     void Close();
     bool IsBinary() const { return m_binary; }
 
-    // Reads the file into memory (up to kWholeFileLimit bytes) so that FindMatch
-    // searches it as one text with wholeRegex, the same pattern compiled so that
-    // "^" and "$" match at line ends, instead of line by line. A file with a CR
-    // is still searched line by line unless withCr: for a pattern with "$",
-    // which must see the line without its CR.
+    // Makes FindMatch search the whole lines of each piece read as one text
+    // with wholeRegex, the same pattern compiled so that "^" and "$" match at
+    // line ends, instead of line by line. A piece with a CR is still searched
+    // line by line unless withCr: for a pattern with "$", which must see the
+    // line without its CR.
     void SearchWhole(const pcre2_code* wholeRegex, bool withCr = false);
     // Makes reading and searching end early once the flag is set.
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
@@ -67,6 +68,7 @@ protected:
 
 private:
     bool Fill();
+    bool NextRegion();
     void Grow(size_t capacity);
     void Reset();
     bool FindMatchInWhole(const pcre2_code* regex, pcre2_match_data* matchData);
@@ -90,5 +92,11 @@ private:
     int m_matchError = 0;
     int m_matchErrorLine = 0;
     const pcre2_code* m_wholeRegex = nullptr;
+    bool m_wholeWithCr = false;
+    // The whole lines in the buffer that FindMatch with m_wholeRegex searches
+    // (m_dataStart ... m_regionEnd), and whether they hold a CR that makes it
+    // take them one by one.
+    size_t m_regionEnd = 0;
+    bool m_regionByLine = false;
     const std::atomic<bool>* m_cancel = nullptr;
 };

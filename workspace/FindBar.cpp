@@ -119,6 +119,8 @@ void FindBar::SetMode(int mode)
         return;
     ApplyMode(mode);
     Open();
+    if (mode >= 2)
+        m_search.Prepare();  // the workers are ready by the time the user presses Enter
 }
 
 DocView* FindBar::CurrentView()

@@ -117,7 +117,18 @@ bool FindInFiles::Start(const char* root, const char* filterText, const pcre2_co
         delete walker;
         return false;
     }
-    // The walker task counts one thread of the pool; the others search.
+    Prepare();
+    m_run = std::make_shared<FindInFilesRun>(walker, &m_filter, m_searchRoot, m_regex, m_wholeRegex,
+                                             m_wholeWithCr, m_replacement);
+    m_run->Start(*m_pool);
+    return true;
+}
+
+// The walker task counts one thread of the pool; the others search.
+void FindInFiles::Prepare()
+{
+    if (m_run)
+        return;
     int threads = WantedThreads() + 1;
     if (m_pool && m_poolProcess != CurrentProcessId())
         (void)m_pool.release();  // a forked child has none of the pool's threads, and its lock may be held
@@ -125,10 +136,6 @@ bool FindInFiles::Start(const char* root, const char* filterText, const pcre2_co
         m_pool = std::make_unique<ThreadPool>(threads);
         m_poolProcess = CurrentProcessId();
     }
-    m_run = std::make_shared<FindInFilesRun>(walker, &m_filter, m_searchRoot, m_regex, m_wholeRegex,
-                                             m_wholeWithCr, m_replacement);
-    m_run->Start(*m_pool);
-    return true;
 }
 
 // The search keeps its own copy of the pattern, compiled for speed where the
@@ -174,8 +181,8 @@ void FindInFiles::Deliver(FileResult* result)
     ++m_filesFiltered;
     if (!result->lines.empty()) {
         if (ResultsView* view = FindView())
-            view->AppendBlock(result->texts.data(), result->texts.size(), result->lines.data(),
-                              result->lines.size(), result->path);
+            view->AdoptBlock(result->ReleaseTexts(), result->lines.data(), result->lines.size(),
+                             result->path);
     }
     if (result->count > 0)
         m_total += result->count;

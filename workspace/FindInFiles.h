@@ -35,6 +35,10 @@ public:
     // root that cannot be walked (its error is then a result line).
     bool Start(const char* root, const char* filterText, const pcre2_code* regex,
                const char* replacementOrNull, const char* patternOrNull = nullptr);
+    // Starts the worker threads ahead of a search (they take milliseconds each
+    // to start), for example when the bar opens for a search in files. Nothing
+    // changes while a search runs.
+    void Prepare();
     // Hands the finished files' results to the view, in order, until
     // budgetSeconds have passed (at least one file when one is ready); writes the
     // summary when the walk and every file are done. True while work remains.

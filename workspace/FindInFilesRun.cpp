@@ -1,5 +1,6 @@
 #include "workspace/FindInFilesRun.h"
 
+#include "core/FatalAssert.h"
 #include "platform/DirectoryWalker.h"
 #include "platform/Paths.h"
 #include "platform/ThreadPool.h"
@@ -33,6 +34,29 @@ const char* MatchErrorText(int code, PCRE2_UCHAR* buffer, size_t size)
 FileResult::~FileResult()
 {
     free(path);
+    free(texts);
+}
+
+char* FileResult::ReleaseTexts()
+{
+    char* released = texts;
+    texts = nullptr;
+    textSize = textCapacity = 0;
+    return released;
+}
+
+// Room for size more bytes of text; answers where they go.
+char* FileResult::TextRoom(size_t size)
+{
+    if (textSize + size > textCapacity) {
+        size_t capacity = textCapacity < 4096 ? 4096 : textCapacity;
+        while (capacity < textSize + size)
+            capacity *= 2;
+        texts = static_cast<char*>(realloc(texts, capacity));
+        FatalAssert(texts != nullptr, "FileResult: out of memory");
+        textCapacity = capacity;
+    }
+    return texts + textSize;
 }
 
 void FileResult::Add(int line, const char* format, ...)
@@ -61,13 +85,12 @@ void FileResult::AddMatch(int line, const char* text, size_t length)
 void FileResult::AppendText(int line, const char* prefix, size_t prefixLength, const char* text,
                             size_t length)
 {
-    size_t offset = texts.size();
-    texts.resize(offset + prefixLength + length + 1);
-    char* out = &texts[offset];
+    size_t offset = textSize;
+    char* out = TextRoom(prefixLength + length + 1);
     memcpy(out, prefix, prefixLength);
     bool afterBlank = prefixLength > 0 && prefix[prefixLength - 1] == ' ';
     size_t written = ResultsView::CollapseBlanks(text, length, out + prefixLength, afterBlank) + prefixLength;
-    texts.resize(offset + written + 1);
+    textSize = offset + written + 1;
     lines.push_back({offset, line});
 }
 
@@ -77,12 +100,17 @@ FileResult* FileResult::Take()
     taken->path = path;
     path = nullptr;
     taken->lines.assign(lines.begin(), lines.end());
-    taken->texts.assign(texts);
+    if (textSize > 0) {
+        taken->texts = static_cast<char*>(malloc(textSize));
+        FatalAssert(taken->texts != nullptr, "FileResult: out of memory");
+        memcpy(taken->texts, texts, textSize);
+        taken->textSize = taken->textCapacity = textSize;
+    }
     taken->count = count;
     taken->matched = matched;
     taken->rewritten = rewritten;
     lines.clear();
-    texts.clear();
+    textSize = 0;
     count = 0;
     matched = rewritten = false;
     return taken;

@@ -23,12 +23,14 @@ class ThreadPool;
 
 // What one file gave: its lines for the results view, as the view stores them,
 // and its counts. A worker collects them in a FileResult of its own, kept from
-// file to file, and hands over an exact copy (Take); the view copies the texts
-// into its own blocks, and the copy's memory goes back to the workers' heap.
+// file to file, and hands over an exact copy (Take), made on the worker; the
+// view takes the copy's texts over as they are.
 struct FileResult {
     char* path = nullptr;  // heap string
     std::vector<ResultBlockLine> lines;
-    std::string texts;       // the lines' texts, each zero-terminated
+    char* texts = nullptr;  // heap block: the lines' texts, each zero-terminated
+    size_t textSize = 0;
+    size_t textCapacity = 0;
     int count = 0;           // matching lines, or replacements made
     bool matched = false;    // counts among the files with a match (or a replacement)
     bool rewritten = false;  // replaced: a document open on it must be reloaded
@@ -44,6 +46,11 @@ struct FileResult {
     // A new result with what was collected; this one is left empty for the
     // next file, its memory kept.
     FileResult* Take();
+    // The texts for the results view, which frees them; null when there are none.
+    char* ReleaseTexts();
+
+private:
+    char* TextRoom(size_t size);
 };
 
 class FindInFilesRun : public std::enable_shared_from_this<FindInFilesRun> {

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -62,7 +64,7 @@ ResultsView::~ResultsView()
 
 void ResultsView::FreeLines()
 {
-    m_lines.clear();
+    m_lines.Clear();
     for (char* block : m_textBlocks)
         std::free(block);
     m_textBlocks.clear();
@@ -138,24 +140,22 @@ void ResultsView::AppendLine(const char* text, const char* path, int line)
         result.m_fileIndex = FileIndex(path);
         result.m_line = line > 0 ? line - 1 : line;
     }
-    m_lines.push_back(result);
+    m_lines.Append(result);
 }
 
-void ResultsView::AppendBlock(const char* texts, size_t size, const ResultBlockLine* lines, size_t count,
-                              const char* path)
+void ResultsView::AdoptBlock(char* texts, const ResultBlockLine* lines, size_t count, const char* path)
 {
-    char* copy = TextSpace(size);
-    std::memcpy(copy, texts, size);
+    m_textBlocks.push_back(texts);
     int fileIndex = -1;
     for (size_t i = 0; i < count; ++i) {
-        ResultLine result = {copy + lines[i].offset, -1, -1};
+        ResultLine result = {texts + lines[i].offset, -1, -1};
         if (path && lines[i].line > 0) {
             if (fileIndex < 0)
                 fileIndex = FileIndex(path);
             result.m_fileIndex = fileIndex;
             result.m_line = lines[i].line - 1;
         }
-        m_lines.push_back(result);
+        m_lines.Append(result);
     }
 }
 

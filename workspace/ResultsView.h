@@ -4,6 +4,7 @@
 // double-clicking it, "ShowResult" and "NextResult" open that file at that line
 // through the document manager.
 #include "gui/GuiWindow.h"
+#include "workspace/ResultsViewLines.h"
 
 #include <cstddef>
 #include <vector>
@@ -11,12 +12,6 @@
 class HScrollBar;
 class IconButton;
 class VScrollBar;
-
-struct ResultLine {
-    const char* m_text;  // in the view's text blocks, blanks collapsed, no CR or LF
-    int m_fileIndex;     // index into m_files, -1 without a link
-    int m_line;          // linked line counted from 0, -1 without a link
-};
 
 // A line of a block of result lines (ResultsView::AppendBlock): where its text
 // starts in the block, and the linked line counted from 1 (0 or -1: no link).
@@ -39,11 +34,10 @@ public:
     // cursor and the scroll position do not move.
     void AppendLine(const char* text, const char* path, int line);
     // Appends lines whose texts lie, zero-terminated and already made as
-    // AppendLine makes them (CollapseBlanks), in the size bytes of texts, so
-    // that a file's results are stored with one copy. Lines with a line
-    // number link to path.
-    void AppendBlock(const char* texts, size_t size, const ResultBlockLine* lines, size_t count,
-                     const char* path);
+    // AppendLine makes them (CollapseBlanks), in texts, a heap block that the
+    // view takes over and frees: a file's results are stored without a copy.
+    // Lines with a line number link to path.
+    void AdoptBlock(char* texts, const ResultBlockLine* lines, size_t count, const char* path);
     // Copies the first length bytes of text (up to a zero byte) to out, with runs
     // of spaces and tabs made one space and CR and LF left out, and ends it with
     // a zero byte (out holds length + 1 bytes); answers the length written.
@@ -63,7 +57,7 @@ public:
     // without a selection.
     char* SelectedText();
 
-    int LineCount() const { return static_cast<int>(m_lines.size()); }
+    int LineCount() const { return static_cast<int>(m_lines.Size()); }
     // Text of line index, or null outside the list.
     const char* LineText(int index);
     // Linked path of line index, or null without a link.
@@ -87,7 +81,7 @@ public:
 
     // Lines by index, so that a line is reached at once and appending costs the
     // same with millions of lines; their texts are packed into large blocks.
-    std::vector<ResultLine> m_lines;
+    ResultLineList m_lines;
     std::vector<char*> m_files;  // heap strings
     int m_cursorX = 0;
     int m_cursorLine = 0;

@@ -3,6 +3,7 @@
 // every rewritten file reported, and a binary file is never rewritten.
 #include "FindInFilesTestSupport.h"
 #include "platform/ThreadPool.h"
+#include "workspace/FileSearcher.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ class FindInFilesPoolTest : public FindInFilesTest {
 protected:
     // A small tree with the shapes a search meets: nested folders, a file
     // without a last line end, CR LF lines, empty lines, a long line, a binary
-    // file, an empty file, a zero byte after the binary probe, a file larger
-    // than the first read and names that sort differently by case.
+    // file, an empty file, a zero byte after the binary probe, files larger
+    // than one read and names that sort differently by case.
     void MakeTree()
     {
         Make("a.txt", "foo bar\nno match\n\nfoo\nbar foo baz\n");
@@ -34,10 +35,29 @@ protected:
         Make("sub/deep/c.c", "int foo(void);\n// word\nwordy words word.\n\n\nend\n");
         Make("sub/d.h", std::string(70000, 'x') + "foo\n" + "short foo\n");
         Make("sub/bin.dat", std::string("foo\0bar\nfoo\n", 12));
+        MakeChunkEdges();
         for (int i = 0; i < 40; ++i)
             Make("many/f" + std::to_string(i) + ".txt",
                  "line\n" + std::string(i % 3 == 0 ? "foo here\n" : "none\n") + "a  b\n");
     }
+
+    // Files read in several pieces: a match across the end of the first read,
+    // a line longer than a read, a CR LF split by the end of a read, and a
+    // last line without a line end after more than one read.
+    void MakeChunkEdges()
+    {
+        const size_t piece = FileSearcher::kChunkSize;
+        m_edges = {
+            {"edge/straddle.txt",
+             std::string(100, 'y') + "\n" + std::string(piece - 103, 'z') + " foo word\nafter\n"},
+            {"edge/long.txt", "start\n" + std::string(piece + 5000, 'q') + " foo end\nfoo\n\n"},
+            {"edge/crlf.txt", "foo\r\n" + std::string(piece - 10, 'w') + " foo\r\nbar foo\r\n\r\nend o\r\n"},
+            {"edge/noend.txt", "line foo\n" + std::string(piece, 'm') + "\nword o\nlast foo"},
+        };
+        for (const auto& [name, bytes] : m_edges)
+            Make(name, bytes);
+    }
+    std::vector<std::pair<std::string, std::string>> m_edges;  // name, bytes
 
     std::vector<ResultRow> Search(const char* pattern, bool caseless, int threads, bool wholeFile)
     {
@@ -79,6 +99,75 @@ INSTANTIATE_TEST_SUITE_P(
                     PoolCase{"[^x]oo", false}, PoolCase{"end\\z", false}, PoolCase{"e.*o", true},
                     PoolCase{"o\\s", false}, PoolCase{"o\\b", false}, PoolCase{"\\s$", false},
                     PoolCase{"foo\\s*", false}, PoolCase{"b\\s+c", false}));
+
+// The lines of a file (without their line ends, CR included) that pass a test.
+std::set<int> LinesWhere(const std::string& bytes, bool (*passes)(const std::string&))
+{
+    std::set<int> lines;
+    size_t start = 0;
+    for (int number = 1; start < bytes.size(); ++number) {
+        size_t end = bytes.find('\n', start);
+        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (passes(line))
+            lines.insert(number);
+        start = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    return lines;
+}
+
+struct EdgeCase {
+    const char* pattern;
+    bool (*passes)(const std::string& line);
+};
+
+class ChunkEdgeCases : public FindInFilesPoolTest, public testing::WithParamInterface<EdgeCase> {};
+
+// Files read in several pieces give the lines a plain reading of each line
+// gives, whether the search looks at whole pieces or at single lines.
+TEST_P(ChunkEdgeCases, FilesReadInPiecesGiveEveryMatchingLine)
+{
+    MakeChunkEdges();
+    for (bool wholeFile : {false, true}) {
+        std::vector<ResultRow> rows = Search(GetParam().pattern, false, 3, wholeFile);
+        for (const auto& [name, bytes] : m_edges) {
+            std::string path = Root() + "/" + name;
+            std::set<int> found;
+            for (const ResultRow& row : rows)
+                if (row.path == path)
+                    found.insert(row.line + 1);
+            EXPECT_EQ(found, LinesWhere(bytes, GetParam().passes))
+                << name << (wholeFile ? " whole" : " lines");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, ChunkEdgeCases,
+    testing::Values(
+        EdgeCase{"foo", [](const std::string& line) { return line.find("foo") != std::string::npos; }},
+        EdgeCase{"o$", [](const std::string& line) { return !line.empty() && line.back() == 'o'; }},
+        EdgeCase{"^foo", [](const std::string& line) { return line.rfind("foo", 0) == 0; }},
+        EdgeCase{"^$", [](const std::string& line) { return line.empty(); }}));
+
+// A replacement finds its matches across the ends of reads too, and rewrites
+// every one of them.
+TEST_F(FindInFilesPoolTest, ReplacementAcrossPiecesRewritesEveryMatch)
+{
+    MakeChunkEdges();
+    Pattern regex("foo");
+    m_search.SetThreadCount(3);
+    ASSERT_TRUE(m_search.Start(Root().c_str(), "*", regex.Get(), "bar", "foo"));
+    while (m_search.Advance()) {
+    }
+    for (const auto& [name, bytes] : m_edges) {
+        std::string expected = bytes;
+        for (size_t at = expected.find("foo"); at != std::string::npos; at = expected.find("foo", at))
+            expected.replace(at, 3, "bar");
+        EXPECT_EQ(ReadFile(Root() + "/" + name), expected) << name;
+    }
+}
 
 TEST_F(FindInFilesPoolTest, StopLeavesNoWorkerRunningAndNoSummary)
 {
