@@ -33,6 +33,7 @@
 #include "scripting/Debugger.h"
 #include "scripting/PythonBridge.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -66,10 +67,20 @@ bool CreateWindow(bool singleInstance)
     g_windowManager->m_singleInstance = singleInstance;
     int left = g_widgetHistory->GetInt("MainWindowLeft", -1);
     int top = g_widgetHistory->GetInt("MainWindowTop", -1);
-    int width = g_widgetHistory->GetInt("MainWindowWidth", Scaled(800));
-    int height = g_widgetHistory->GetInt("MainWindowHeight", Scaled(600));
+    const int kUnset = INT_MIN;
+    int width = g_widgetHistory->GetInt("MainWindowWidth", kUnset);
+    int height = g_widgetHistory->GetInt("MainWindowHeight", kUnset);
     bool maximised = g_widgetHistory->GetInt("MainWindowMaximised", 1) != 0;
-    bool created = g_windowManager->Create(left, top, width, height);
+    bool created = g_windowManager->CreateHidden(left, top, width == kUnset ? 800 : width,
+                                                 height == kUnset ? 600 : height);
+    // The scale reads the X server's resources through the window's connection;
+    // a size that was not remembered is 800 x 600 at 96 dpi, in the scale's pixels.
+    InitialiseUiScale();
+    if (created && (width == kUnset || height == kUnset) && GetUiScale() != 1.0f)
+        g_windowManager->ChangeSize(width == kUnset ? Scaled(800) : width,
+                                    height == kUnset ? Scaled(600) : height);
+    if (created)
+        g_windowManager->Show();
     FatalAssert(created, "WindowManager::Create: couldn't create the main window");
     if (created && maximised)
         g_windowManager->ShowMaximised(true);
@@ -117,7 +128,7 @@ void OpenCommandLineFiles(const CommandLineArguments& arguments)
 {
     InstallCommandLineFiles();
     for (const FileArgument& file : arguments.files)
-        CommandLineFiles::OpenAt(file.path.c_str(), file.line, file.column, file.line <= 0);
+        CommandLineFiles::OpenAt(file.path.c_str(), file.line, file.column, true);
     if (arguments.readStdin)
         OpenStandardInput();
 }
@@ -132,7 +143,6 @@ int ApplicationMain(const CommandLineArguments& arguments)
     TraceStartStep("keys");
     g_mainLoop = new MainLoop;
     CreateSettings();
-    InitialiseUiScale();
     TraceStartStep("settings");
     bool windowCreated = CreateWindow(!arguments.newInstance);
     TraceStartStep("window");
@@ -143,7 +153,8 @@ int ApplicationMain(const CommandLineArguments& arguments)
     GetProfiler().StartPeriods();
     new GuiManager;  // installs itself as g_guiManager
     TraceStartStep("gui manager");
-    LoadLanguages();
+    LoadLanguages();  // what chooses a language; the rest as a language is first used
+    RunAfterFirstFrame(CompleteAllLanguages);
     TraceStartStep("syntax files");
     StartMarkKeepers();
     new Debugger;  // the receiver "Debugger"; installs itself as g_debugger

@@ -6,6 +6,8 @@
 #include "platform/WindowManager.h"
 #include "workspace/DocViewManager.h"
 
+#include <utility>
+
 CommandLineFiles* g_commandLineFiles = nullptr;
 
 void InstallCommandLineFiles()
@@ -16,36 +18,55 @@ void InstallCommandLineFiles()
         g_windowManager->m_handOverTarget = g_commandLineFiles;
 }
 
+void CommandLineFiles::GoToPlace(int index, int line, int column)
+{
+    Document* document = g_docViewManager ? g_docViewManager->GetDocument(index) : nullptr;
+    if (!document || line <= 0)
+        return;
+    std::string text = std::to_string(line);
+    document->GotoLine(text.c_str());
+    if (column > 1) {
+        int y = document->m_cursorY;
+        int x = Utf8IndexOfChar(document->GetLine(y), document->GetLineLength(y), column - 1);
+        document->SetCursor(x, y, false);
+    }
+}
+
 std::string CommandLineFiles::OpenAt(const char* path, int line, int column, bool mayLoadInBackground)
 {
-    if (!g_docViewManager || g_docViewManager->OpenOrCreate(path, mayLoadInBackground) < 0)
+    if (!g_docViewManager)
         return std::string();
-    DocView* view = g_docViewManager->CurrentView();
-    Document* document = view ? view->GetDocument() : nullptr;
-    if (!document)
-        return std::string();
-    if (line > 0) {
-        std::string text = std::to_string(line);
-        document->GotoLine(text.c_str());
-        if (column > 1) {
-            int y = document->m_cursorY;
-            int x = Utf8IndexOfChar(document->GetLine(y), document->GetLineLength(y), column - 1);
-            document->SetCursor(x, y, false);
-        }
+    int index = -1;
+    if (mayLoadInBackground) {
+        OpenContinuation then;
+        then.loaded = [line, column](int loaded) { GoToPlace(loaded, line, column); };
+        index = g_docViewManager->OpenThen(path, true, std::move(then));
+    } else {
+        index = g_docViewManager->OpenOrCreate(path);
+        GoToPlace(index, line, column);
     }
-    return document->GetPath();
+    Document* document = index >= 0 ? g_docViewManager->GetDocument(index) : nullptr;
+    return document ? std::string(document->GetPath()) : std::string();
 }
 
 void CommandLineFiles::OpenHandedOver(const HandOverFile& file, int waitConnection)
 {
-    std::string opened = OpenAt(file.path, file.line, file.column);
-    if (waitConnection < 0)
-        return;
+    int line = file.line;
+    int column = file.column;
+    OpenContinuation then;
+    then.loaded = [this, line, column, waitConnection](int index) {
+        GoToPlace(index, line, column);
+        if (waitConnection < 0)
+            return;
+        Document* document = g_docViewManager->GetDocument(index);
+        m_waits.push_back(Wait{document->GetPath(), waitConnection});
+    };
     // Nothing opened: nothing to wait for.
-    if (opened.empty())
-        FinishHandOverWait(waitConnection);
+    then.notOpened = [waitConnection] { FinishHandOverWait(waitConnection, kHandOverNotOpened); };
+    if (g_docViewManager)
+        g_docViewManager->OpenThen(file.path, true, std::move(then));
     else
-        m_waits.push_back(Wait{opened, waitConnection});
+        then.NotOpened();
 }
 
 void CommandLineFiles::AdvanceWaits()

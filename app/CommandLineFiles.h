@@ -14,10 +14,17 @@ public:
     // column (characters from 1); 0 leaves the cursor where it is. Answers the
     // document's path, empty when nothing was opened.
     // With mayLoadInBackground a large file may go on loading from the frame
-    // loop; the answer is then empty.
+    // loop; the answer is then empty, and the cursor goes to its place once the
+    // document is loaded.
     static std::string OpenAt(const char* path, int line, int column, bool mayLoadInBackground = false);
+    // Puts the cursor of the document at `index` on the line (from 1) and the
+    // column (characters from 1); 0 leaves it where it is.
+    static void GoToPlace(int index, int line, int column);
 
-    // HandOverTarget
+    // HandOverTarget. A large file loads from the frame loop: the cursor goes
+    // to its place and the wait begins once it is loaded; a load that fails
+    // or is cancelled lets the waiting caller go at once, with the answer
+    // kHandOverNotOpened.
     void OpenHandedOver(const HandOverFile& file, int waitConnection) override;
     void AdvanceWaits() override;
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,10 +22,10 @@ namespace {
 // Hands every named file, with its place, to a running instance. True when one
 // took them, with the exit code in *exitCode; false when this process is to be
 // the instance. With --wait, returns once the instance has answered for every
-// document (closed) or has gone.
+// document (closed, or not opened after all: exit code 1) or has gone.
 bool HandOverFiles(const CommandLineArguments& arguments, int* exitCode)
 {
-    std::vector<int> waits;
+    std::vector<std::pair<int, const char*>> waits;  // connection, path
     bool failed = false;
     for (size_t i = 0; i < arguments.files.size() && !failed; ++i) {
         const FileArgument& argument = arguments.files[i];
@@ -47,11 +48,17 @@ bool HandOverFiles(const CommandLineArguments& arguments, int* exitCode)
         } else {
             *exitCode = answer;
             if (waitConnection >= 0)
-                waits.push_back(waitConnection);
+                waits.emplace_back(waitConnection, file.path);
         }
     }
-    for (int connection : waits)
-        WaitForHandOverAnswer(connection);
+    // A file that was not opened after all (its load was cancelled or failed)
+    // is no edit: the caller is told, so that a commit waiting on it stops.
+    for (const auto& [connection, path] : waits) {
+        if (WaitForHandOverAnswer(connection) == kHandOverNotOpened) {
+            fprintf(stderr, "Vellix: '%s' was not opened\n", path);
+            *exitCode = 1;
+        }
+    }
     return !arguments.files.empty();
 }
 

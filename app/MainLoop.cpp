@@ -113,6 +113,11 @@ MainLoop::FrameKind MainLoop::RunFrame(double now)
             RequestExit();
     }
     AdvanceAt(now);
+    static bool tracedAdvance = false;
+    if (!tracedAdvance) {
+        tracedAdvance = true;
+        TraceStartStep("first frame advanced");
+    }
     if (logging)
         times.layoutEnd = GetHighResTime();
     FrameKind kind = RenderAt(logging ? times.layoutEnd : now);
@@ -246,6 +251,11 @@ MainLoop::FrameKind MainLoop::RenderAt(double now)
             if (kind == FrameKind::Full) {
                 DrawFrame(now);
                 m_drawEnd = GetHighResTime();
+                static bool tracedDraw = false;
+                if (!tracedDraw) {
+                    tracedDraw = true;
+                    TraceStartStep("first frame drawn");
+                }
                 ProfileSection flip("Flip");
                 g_windowManager->Flip();
                 g_frameRateCounter.CountFrame(GetHighResTime());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,6 +35,15 @@ double ProcessorMs()
     return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) * 1e-6;
 }
 
+// Pages the process has touched for the first time so far (minor faults):
+// where the system makes each one costly, they are much of the start-up.
+long PageFaults()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 bool TraceOn()
 {
     if (g_trace == TraceState::Unknown) {
@@ -43,7 +53,8 @@ bool TraceOn()
         g_originMs = launched > 1e18 ? launched * 1e-6 : RealtimeMs();
         g_previousMs = g_originMs;
         if (g_trace == TraceState::On)
-            fprintf(stderr, "start-trace %9s %9s %9s  %s\n", "wall-ms", "step-ms", "cpu-ms", "step");
+            fprintf(stderr, "start-trace %9s %9s %9s %7s  %s\n", "wall-ms", "step-ms", "cpu-ms", "faults",
+                    "step");
     }
     return g_trace == TraceState::On;
 }
@@ -55,8 +66,8 @@ void TraceStartStep(const char* step)
     if (!TraceOn())
         return;
     double now = RealtimeMs();
-    fprintf(stderr, "start-trace %9.2f %9.2f %9.2f  %s\n", now - g_originMs, now - g_previousMs,
-            ProcessorMs(), step);
+    fprintf(stderr, "start-trace %9.2f %9.2f %9.2f %7ld  %s\n", now - g_originMs, now - g_previousMs,
+            ProcessorMs(), PageFaults(), step);
     g_previousMs = now;
 }
 

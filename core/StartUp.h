@@ -5,8 +5,8 @@
 //
 // A trace of the start-up: with the environment variable VELLIX_TRACE_START set,
 // each step writes one line to standard error with the wall and processor
-// milliseconds spent so far. When the variable holds the launch time in
-// nanoseconds since the epoch (`VELLIX_TRACE_START=$(date +%s%N) vellix`), wall
+// milliseconds and the page faults so far. When the variable holds the launch
+// time in nanoseconds since the epoch (`VELLIX_TRACE_START=$(date +%s%N) vellix`), wall
 // times count from that moment, so the first line shows the cost of loading the
 // program and its libraries; otherwise they count from the first step.
 #include <functional>

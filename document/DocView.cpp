@@ -61,21 +61,37 @@ DocView::DocView(GuiWindow* owner) : GuiWindow("DocView", owner, 20, 20)
         m_lineHeight = kFallbackLineHeight;
     if (m_charWidth <= 0)
         m_charWidth = kFallbackCharWidth;
-    m_expandCapacity = kExpandColumns + 1;
-    m_expandBuffer = static_cast<char*>(malloc(m_expandCapacity));
-    if (FindIconTexture("close_16x16.bmp"))
-        m_closeGadget = new IconButton("Close", "close_16x16.bmp", this);
-    m_contextMenu = new Menu("DocView Context Menu", this);
-    m_contextMenu->AddItem(new MenuItem("Cut", "DocView", "Cut", 2));
-    m_contextMenu->AddItem(new MenuItem("Copy", "DocView", "Copy", 0));
-    m_contextMenu->AddItem(new MenuItem("Paste", "DocView", "Paste", 0));
     m_hScrollBar = new HScrollBar(this);
     m_vScrollBar = new VScrollBar(this);
     m_vScrollBar->m_arrowSpeed = 30 * (g_propFont ? g_propFont->GetHeight() : m_lineHeight);
+    m_textWidth = m_width - m_vScrollBar->m_width - m_gutterWidth;
+}
+
+// A view may never be shown (thousands of documents are reopened at start and
+// only one is on screen): what only drawing and the mouse need is made the
+// first time the view is laid out, advanced or drawn.
+void DocView::PrepareShownParts()
+{
+    if (m_shownPartsReady)
+        return;
+    m_shownPartsReady = true;
+    EnsureExpandCapacity();
+    if (FindIconTexture("close_16x16.bmp"))
+        m_closeGadget = new IconButton("Close", "close_16x16.bmp", this);
     m_bookmarkIcon = FindIconTexture("bookmark.bmp");
     m_breakpointIcon = FindIconTexture("breakpoint.bmp");
     m_arrowIcon = FindIconTexture("yellow_arrow.bmp");
-    m_textWidth = m_width - m_vScrollBar->m_width - m_gutterWidth;
+}
+
+Menu* DocView::ContextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new Menu("DocView Context Menu", this);
+        m_contextMenu->AddItem(new MenuItem("Cut", "DocView", "Cut", 2));
+        m_contextMenu->AddItem(new MenuItem("Copy", "DocView", "Copy", 0));
+        m_contextMenu->AddItem(new MenuItem("Paste", "DocView", "Paste", 0));
+    }
+    return m_contextMenu;
 }
 
 DocView::~DocView()
@@ -100,6 +116,7 @@ void DocView::SetScrollMargin(float fraction)
 void DocView::SetRect(int left, int top, int width, int height)
 {
     GuiWindow::SetRect(left, top, width, height);
+    PrepareShownParts();
     m_gutterWidth = GutterWidthFor(m_document->GetLineCount(), m_charWidth, DocViewShowLineNumbers());
     m_textWidth = m_width - m_vScrollBar->m_width - m_gutterWidth;
     EnsureExpandCapacity();
@@ -170,6 +187,8 @@ void DocView::EnsureExpandCapacity()
     // the same count; every column takes at most four bytes.
     int columns = m_width / m_charWidth + 2;
     int needed = 4 * (2 * columns) + 1;
+    if (needed < kExpandColumns + 1)
+        needed = kExpandColumns + 1;
     if (needed <= m_expandCapacity)
         return;
     char* grown = static_cast<char*>(realloc(m_expandBuffer, needed));

@@ -48,7 +48,8 @@ public:
     int m_lastCursorX = 0;
     int m_lastCursorY = 0;
     bool m_columnModeByAlt = false;
-    Menu* m_contextMenu;
+    // Made when it is first opened.
+    Menu* m_contextMenu = nullptr;
     // Pixels; double so that the far end of a long file or line stays exact.
     double m_hScrollPos = 0.0;
     double m_vScrollPos = 0.0;
@@ -60,10 +61,12 @@ public:
     int m_lineHeight;
     int m_charWidth;
     // Holds one tab-expanded line, or the expanded window of a longer line; at
-    // least kExpandColumns + 1 bytes, more when a wide view needs it for its window.
-    char* m_expandBuffer;
-    int m_expandCapacity;
-    // Null while the image "close_16x16.bmp" cannot be had (no resource manager, or the file is missing).
+    // least kExpandColumns + 1 bytes, more when a wide view needs it for its
+    // window. Made when the view is first shown.
+    char* m_expandBuffer = nullptr;
+    int m_expandCapacity = 0;
+    // Null while the image "close_16x16.bmp" cannot be had (no resource manager,
+    // or the file is missing), and until the view is first shown.
     IconButton* m_closeGadget = nullptr;
     int m_gutterWidth = 15;
     int m_textWidth = 0;
@@ -71,6 +74,12 @@ public:
     VScrollBar* m_vScrollBar;
 
 private:
+    // The parts only a shown view needs: the close gadget, the gutter icons and
+    // the line buffer, made once, when the view is first laid out, advanced or drawn.
+    void PrepareShownParts();
+    bool m_shownPartsReady = false;
+    Menu* ContextMenu();
+
     // Advance, in its parts.
     void AskForTextCursorShape();
     bool WasCloseGadgetClicked();

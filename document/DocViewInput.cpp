@@ -37,6 +37,7 @@ void DocView::Advance()
     ProfileSection section("DocView");
     if (!g_inputManager)
         return;
+    PrepareShownParts();
     UpdateGutterWidth();
     AskForTextCursorShape();
     if (WasCloseGadgetClicked()) {
@@ -212,8 +213,9 @@ void DocView::OpenContextMenuOnRequest()
         x = static_cast<int>(TextOriginX() + column * m_charWidth);
         y = static_cast<int>(m_document->m_cursorY * m_lineHeight + m_top - m_vScrollPos);
     }
-    m_contextMenu->SetRect(x, y, -1, -1);
-    menuBar->OpenContextMenu(m_contextMenu);
+    Menu* menu = ContextMenu();
+    menu->SetRect(x, y, -1, -1);
+    menuBar->OpenContextMenu(menu);
 }
 
 float WheelScrollDistance(int lineHeight)

@@ -32,6 +32,7 @@ void DocView::Render()
     ProfileSection section("DocView");
     if (!g_guiManager)
         return;
+    PrepareShownParts();
     UpdateGutterWidth();
     bool focused = IsFocused();
     g_guiManager->FillBackground(m_left, m_top, m_width, m_height, focused);

@@ -7,9 +7,17 @@
 #include "platform/ResourceManager.h"
 #include "platform/TextReader.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -89,11 +97,31 @@ void ReadNumber(TextReader& reader, int32_t* field, int low, int high, const cha
         ReportLineError(reader, detail);
 }
 
-void ReadLine(TextReader& reader, HighlighterLanguage* language)
+// Lines up to "EndMarker" or the end, read past without a word.
+void SkipKeywords(TextReader& reader)
+{
+    while (reader.ReadLine()) {
+        const char* keyword = reader.NextToken();
+        if (keyword && EqualsNoCase(keyword, "EndMarker"))
+            return;
+    }
+}
+
+// Which lines of a syntax file a reading takes: all of them, only the name and
+// file-name patterns that choose the language, or the rest.
+enum class SyntaxPart { Whole, Lookup, Rest };
+
+void ReadLine(TextReader& reader, HighlighterLanguage* language, SyntaxPart part)
 {
     const char* key = reader.NextToken();
     if (!key)
         return;
+    bool lookup = EqualsNoCase(key, "LanguageName") || EqualsNoCase(key, "FilenamePattern");
+    if (lookup ? part == SyntaxPart::Rest : part == SyntaxPart::Lookup) {
+        if (EqualsNoCase(key, "keywords"))
+            SkipKeywords(reader);
+        return;
+    }
     TokenKind kind;
     if (EqualsNoCase(key, "LanguageName")) {
         if (const char* name = reader.NextToken())
@@ -118,23 +146,27 @@ const char* LastComponent(const char* path)
     return slash ? slash + 1 : path;
 }
 
-}  // namespace
-
-HighlighterLanguage* ReadSyntaxFile(const char* path)
+void ReadSyntaxFileInto(const char* path, HighlighterLanguage* language, SyntaxPart part)
 {
-    HighlighterLanguage* language = new HighlighterLanguage();
     TextFileReader reader(path);
     if (!reader.IsOpen()) {
-        FatalAssert(false, "Couldn't open syntax file '%s' for reading", path);
-        return language;
+        // A file that went away before the rest was read was reported already.
+        if (part != SyntaxPart::Rest)
+            FatalAssert(false, "Couldn't open syntax file '%s' for reading", path);
+        return;
     }
     reader.SetSeparators(kSyntaxSeparators);
     while (reader.ReadLine())
-        ReadLine(reader, language);
-    return language;
+        ReadLine(reader, language, part);
 }
 
-void LoadLanguagesFromDirectory(const char* directory, LanguageList* list)
+// Languages read only as far as their name and patterns, with the file that
+// holds the rest. The count lets the lookups skip the lock once all are whole.
+std::mutex g_partLock;
+std::unordered_map<HighlighterLanguage*, std::string> g_partlyRead;
+std::atomic<int> g_partlyReadCount{0};
+
+void ForEachSyntaxFile(const char* directory, const std::function<void(const char*)>& read)
 {
     if (!IsDirectory(directory))
         return;
@@ -143,8 +175,54 @@ void LoadLanguagesFromDirectory(const char* directory, LanguageList* list)
         if (entry->isDirectory)
             continue;
         std::string path = std::string(walker.GetCurrentDirectory()) + "/" + entry->name;
-        list->PutDataAtEnd(ReadSyntaxFile(path.c_str()));
+        read(path.c_str());
     }
+}
+
+}  // namespace
+
+HighlighterLanguage* ReadSyntaxFile(const char* path)
+{
+    HighlighterLanguage* language = new HighlighterLanguage();
+    ReadSyntaxFileInto(path, language, SyntaxPart::Whole);
+    return language;
+}
+
+void LoadLanguageLookupsFromDirectory(const char* directory, LanguageList* list)
+{
+    ForEachSyntaxFile(directory, [list](const char* path) {
+        HighlighterLanguage* language = new HighlighterLanguage();
+        ReadSyntaxFileInto(path, language, SyntaxPart::Lookup);
+        std::lock_guard<std::mutex> hold(g_partLock);
+        if (g_partlyRead.emplace(language, path).second)
+            ++g_partlyReadCount;
+        list->PutDataAtEnd(language);
+    });
+}
+
+HighlighterLanguage* CompleteLanguage(HighlighterLanguage* language)
+{
+    if (!language || g_partlyReadCount.load() == 0)
+        return language;
+    std::lock_guard<std::mutex> hold(g_partLock);
+    auto found = g_partlyRead.find(language);
+    if (found == g_partlyRead.end())
+        return language;
+    ReadSyntaxFileInto(found->second.c_str(), language, SyntaxPart::Rest);
+    g_partlyRead.erase(found);
+    --g_partlyReadCount;
+    return language;
+}
+
+void CompleteAllLanguages()
+{
+    for (LanguageList::Node* node = GetLanguages().First(); node; node = node->next)
+        CompleteLanguage(node->data);
+}
+
+void LoadLanguagesFromDirectory(const char* directory, LanguageList* list)
+{
+    ForEachSyntaxFile(directory, [list](const char* path) { list->PutDataAtEnd(ReadSyntaxFile(path)); });
 }
 
 LanguageList& GetLanguages()
@@ -155,22 +233,58 @@ LanguageList& GetLanguages()
 
 void LoadLanguages()
 {
-    LoadLanguagesFromDirectory(ProgramFilePath("data/syntax").c_str(), &GetLanguages());
+    LoadLanguageLookupsFromDirectory(ProgramFilePath("data/syntax").c_str(), &GetLanguages());
 }
 
+namespace {
+
+// Compiling the patterns to machine code costs about as much as 200 lookups
+// without it and makes each lookup several times faster: it is done once a
+// run has looked up this many names (thousands of documents reopened), never
+// for a start with a few files.
+const int kLookupsBeforeCompiling = 256;
+
+void CompilePatternsToMachineCode(LanguageList& list)
+{
+    for (LanguageList::Node* node = list.First(); node; node = node->next) {
+        LinkedList<pcre2_code*>& patterns = node->data->m_patterns;
+        for (LinkedList<pcre2_code*>::Node* pattern = patterns.First(); pattern; pattern = pattern->next)
+            pcre2_jit_compile(pattern->data, PCRE2_JIT_COMPLETE);  // nothing without JIT support
+    }
+}
+
+}  // namespace
+
+// Every pattern of every language is tried in list order through one match
+// record that lives as long as the thread: a record made for each match would
+// also allocate the matcher's working memory for each of them. Languages are
+// chosen on the GUI thread only, so compiling the patterns there is safe.
 HighlighterLanguage* FindLanguageByFilename(LanguageList& list, const char* path)
 {
+    thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> match(
+        pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
+    static std::atomic<int> lookups{0};
+    if (++lookups == kLookupsBeforeCompiling)
+        CompilePatternsToMachineCode(list);
     const char* name = LastComponent(path);
+    PCRE2_SIZE length = strlen(name);
     for (LanguageList::Node* node = list.First(); node; node = node->next) {
-        if (node->data->DoesPatternMatchFilename(name))
-            return node->data;
+        LinkedList<pcre2_code*>& patterns = node->data->m_patterns;
+        for (LinkedList<pcre2_code*>::Node* pattern = patterns.First(); pattern; pattern = pattern->next) {
+            int result = pcre2_match(pattern->data, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0,
+                                     match.get(), nullptr);
+            if (result > 0)
+                return node->data;
+            if (result != PCRE2_ERROR_NOMATCH)
+                DebugOut("FindLanguageByFilename: regular expression matching error %d\n", result);
+        }
     }
     return nullptr;
 }
 
 HighlighterLanguage* FindLanguageByFilename(const char* path)
 {
-    return FindLanguageByFilename(GetLanguages(), path);
+    return CompleteLanguage(FindLanguageByFilename(GetLanguages(), path));
 }
 
 HighlighterLanguage* FindLanguageByName(LanguageList& list, const char* name)
@@ -184,5 +298,5 @@ HighlighterLanguage* FindLanguageByName(LanguageList& list, const char* name)
 
 HighlighterLanguage* FindLanguageByName(const char* name)
 {
-    return FindLanguageByName(GetLanguages(), name);
+    return CompleteLanguage(FindLanguageByName(GetLanguages(), name));
 }

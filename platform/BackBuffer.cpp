@@ -1,6 +1,7 @@
 #include "platform/BackBuffer.h"
 
 #include "core/FatalAssert.h"
+#include "platform/system/SystemPixelBlock.h"
 
 #include <cstdlib>
 
@@ -8,7 +9,7 @@ BackBuffer* g_backBuffer = nullptr;
 
 BackBuffer::~BackBuffer()
 {
-    free(m_pixels);
+    SystemFreePixels(m_pixels, static_cast<size_t>(m_width) * m_height);
 }
 
 void BackBuffer::Resize(int width, int height)
@@ -17,8 +18,8 @@ void BackBuffer::Resize(int width, int height)
         width = 1;
     if (height < 1)
         height = 1;
-    free(m_pixels);
-    m_pixels = static_cast<uint32_t*>(calloc(static_cast<size_t>(width) * height, sizeof(uint32_t)));
+    SystemFreePixels(m_pixels, static_cast<size_t>(m_width) * m_height);
+    m_pixels = SystemAllocatePixels(static_cast<size_t>(width) * height);
     FatalAssert(m_pixels != nullptr, "BackBuffer::Resize: out of memory for %d x %d", width, height);
     m_width = m_pixels ? width : 0;
     m_height = m_pixels ? height : 0;

@@ -113,11 +113,15 @@ bool InstanceListening()
     return SystemInstanceSocketPath(socketPath, sizeof(socketPath)) && SystemInstanceListening(socketPath);
 }
 
-void WaitForHandOverAnswer(int connection)
+int WaitForHandOverAnswer(int connection)
 {
     // Any byte, or the end of the connection, means the wait is over.
     SystemSocketWaitReadable(connection, -1);
+    char reply[4];
+    int answer =
+        SystemSocketRead(connection, reply, 4, kAnswerTimeoutMs) ? static_cast<int>(GetU32(reply)) : 0;
     SystemSocketClose(connection);
+    return answer;
 }
 
 namespace {
@@ -139,12 +143,12 @@ bool TakeWaitSlot()
 
 }  // namespace
 
-void FinishHandOverWait(int connection)
+void FinishHandOverWait(int connection, int answer)
 {
     if (connection < 0)
         return;
     char reply[4];
-    PutU32(reply, 0);
+    PutU32(reply, static_cast<uint32_t>(answer));
     SystemSocketWrite(connection, reply, 4);
     SystemSocketClose(connection);
     --g_waitConnections;

@@ -52,11 +52,16 @@ HandOver HandOverToRunningInstance(const HandOverFile& file, int* answer, int* w
 // True when an instance listens; removes nothing, so that it can be asked
 // while another process is starting to listen.
 bool InstanceListening();
+// The answer on a waiting connection when the file was not opened (its load
+// failed or was cancelled); 0 when its document was closed.
+constexpr int kHandOverNotOpened = 1;
+
 // Blocks until the instance answers on a waiting connection (its document was
-// closed) or the connection ends (the instance went), then closes it.
-void WaitForHandOverAnswer(int connection);
-// The instance's end of a waiting connection: answers 0 and closes it.
-void FinishHandOverWait(int connection);
+// closed) or the connection ends (the instance went), then closes it. Answers
+// the instance's answer, 0 when it went without one.
+int WaitForHandOverAnswer(int connection);
+// The instance's end of a waiting connection: answers and closes it.
+void FinishHandOverWait(int connection, int answer = 0);
 
 // What the window does with a message from a later start.
 class HandOverTarget {

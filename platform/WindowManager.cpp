@@ -12,9 +12,11 @@
 #include "platform/ResourceManager.h"
 #include "platform/Texture.h"
 #include "platform/system/SystemEventWake.h"
+#include "platform/system/SystemPixelBlock.h"
 #include "platform/system/SystemWindow.h"
 
 #include <cstdio>
+#include <cstring>
 
 WindowManager* g_windowManager = nullptr;
 
@@ -36,6 +38,7 @@ WindowManager::WindowManager() = default;
 
 WindowManager::~WindowManager()
 {
+    FreeShown();
     if (g_backBuffer == &m_backBuffer)
         g_backBuffer = nullptr;
 }
@@ -65,8 +68,17 @@ WindowPlacement WindowManager::PlaceWindow(int left, int top, int width, int hei
 
 bool WindowManager::Create(int left, int top, int width, int height)
 {
+    if (!CreateHidden(left, top, width, height))
+        return false;
+    Show();
+    return true;
+}
+
+bool WindowManager::CreateHidden(int left, int top, int width, int height)
+{
     if (!SystemVideoInit())
         return false;
+    TraceStartStep("video");
     // Listening starts before the window shows, so that a later start that
     // sees the window always finds the instance to hand over to.
     if (m_singleInstance)
@@ -83,6 +95,24 @@ bool WindowManager::Create(int left, int top, int width, int height)
         return false;
     }
     m_created = true;
+    TraceStartStep("window created");
+    return true;
+}
+
+void WindowManager::ChangeSize(int width, int height)
+{
+    SystemRect desktop = SystemDesktopRect();
+    WindowPlacement placement =
+        PlaceWindow(m_left, m_top, width, height, desktop.x, desktop.y, desktop.width, desktop.height);
+    m_width = placement.width;
+    m_height = placement.height;
+    SystemSetWindowSize(m_width, m_height);
+}
+
+void WindowManager::Show()
+{
+    if (!m_created)
+        return;
     // A window manager keeps the window at least this big; a smaller size
     // forced from outside is still laid out (what does not fit is clipped).
     SystemSetWindowMinimumSize(kMinWidth, kMinHeight);
@@ -90,7 +120,6 @@ bool WindowManager::Create(int left, int top, int width, int height)
     ResizeBackBuffer(m_width, m_height);
     SystemShowWindow();
     SystemGetWindowFrame(&m_border, &m_caption);
-    return true;
 }
 
 void WindowManager::SetIcon()
@@ -113,7 +142,27 @@ void WindowManager::ResizeBackBuffer(int width, int height)
 {
     m_backBuffer.Resize(width, height);
     g_backBuffer = &m_backBuffer;
-    m_shown.clear();
+    FreeShown();
+}
+
+void WindowManager::FreeShown()
+{
+    SystemFreePixels(m_shown, m_shownCount);
+    m_shown = nullptr;
+    m_shownCount = 0;
+}
+
+// Remembers the whole back buffer as what the window shows.
+void WindowManager::KeepShown()
+{
+    size_t count = static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height();
+    if (count != m_shownCount) {
+        FreeShown();
+        m_shown = SystemAllocatePixels(count);
+        m_shownCount = m_shown ? count : 0;
+    }
+    if (m_shown)
+        memcpy(m_shown, m_backBuffer.Pixels(), count * sizeof(uint32_t));
 }
 
 void WindowManager::Flip()
@@ -121,9 +170,9 @@ void WindowManager::Flip()
     int width = m_width < m_backBuffer.Width() ? m_width : m_backBuffer.Width();
     int height = m_height < m_backBuffer.Height() ? m_height : m_backBuffer.Height();
     size_t pixels = static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height();
-    if (m_shown.size() == pixels && pixels > 0) {
+    if (m_shownCount == pixels && pixels > 0) {
         std::vector<PixelRect> changed =
-            ChangedAreas::Update(m_backBuffer.Pixels(), m_shown.data(), width, height, m_backBuffer.Width());
+            ChangedAreas::Update(m_backBuffer.Pixels(), m_shown, width, height, m_backBuffer.Width());
         std::vector<SystemRect> rects;
         long long area = 0;
         for (const PixelRect& r : changed) {
@@ -142,12 +191,11 @@ void WindowManager::Flip()
 
 void WindowManager::PresentWhole(int width, int height)
 {
-    const uint32_t* pixels = m_backBuffer.Pixels();
-    m_shown.assign(pixels, pixels + static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height());
-    SystemPresent(pixels, m_backBuffer.Width(), width, height);
+    SystemPresent(m_backBuffer.Pixels(), m_backBuffer.Width(), width, height);
     m_presentedRects = 1;
     m_presentedArea = static_cast<long long>(width) * height;
     MarkFramePresented();
+    KeepShown();  // after the present: the screen need not wait for the copy
 }
 
 void WindowManager::PresentArea(int x, int y, int width, int height)
@@ -160,7 +208,7 @@ void WindowManager::PresentArea(int x, int y, int width, int height)
     right = right > maxRight ? maxRight : right;
     bottom = bottom > maxBottom ? maxBottom : bottom;
     size_t pixels = static_cast<size_t>(m_backBuffer.Width()) * m_backBuffer.Height();
-    if (m_shown.size() != pixels || pixels == 0) {
+    if (m_shownCount != pixels || pixels == 0) {
         PresentWhole(maxRight, maxBottom);
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowMessage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     // Creates the window with a client area of width x height at (left, top),
     // kept within the desktop, and its back buffer; starts listening for later starts.
     bool Create(int left, int top, int width, int height);
+    // Create in two steps: the window exists but is not shown, so that its
+    // size can still change (ChangeSize) before Show makes it visible with its
+    // back buffer.
+    bool CreateHidden(int left, int top, int width, int height);
+    void ChangeSize(int width, int height);
+    void Show();
     // The client size clamped to the limits and the position kept reachable:
     // at least 100 pixels of the window stay on the desktop.
     static WindowPlacement PlaceWindow(int left, int top, int width, int height, int desktopLeft,
@@ -89,10 +96,14 @@ private:
     void ReceiveHandOver(const WindowMessage& message);
 
     void PresentWhole(int width, int height);
+    void KeepShown();
+    void FreeShown();
 
     BackBuffer m_backBuffer;
-    // A copy of what the window shows, to find what a frame changed.
-    std::vector<uint32_t> m_shown;
+    // A copy of what the window shows, to find what a frame changed: as many
+    // pixels as the back buffer, or none.
+    uint32_t* m_shown = nullptr;
+    size_t m_shownCount = 0;
     SingleInstanceListener m_instance;
     bool m_created = false;
     bool m_maximised = false;

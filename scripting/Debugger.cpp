@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 Debugger* g_debugger = nullptr;
 
@@ -107,13 +108,17 @@ void Debugger::ShowPc()
 {
     if (!m_pcKnown || !g_docViewManager)
         return;
-    if (g_docViewManager->OpenAndActivate(m_pcFile) < 0) {
+    // A large file may load from the frame loop: the line is shown once it is in.
+    OpenContinuation then;
+    then.loaded = [line = m_pcLine](int) {
+        if (DocView* view = g_docViewManager->CurrentView())
+            view->GetDocument()->SetCursor(0, line, false);
+    };
+    then.notOpened = [file = std::string(m_pcFile)] {
         if (g_statusBar)
-            g_statusBar->ShowError("Couldn't open file containing PC ('%s')", m_pcFile);
-        return;
-    }
-    if (DocView* view = g_docViewManager->CurrentView())
-        view->GetDocument()->SetCursor(0, m_pcLine, false);
+            g_statusBar->ShowError("Couldn't open file containing PC ('%s')", file.c_str());
+    };
+    g_docViewManager->OpenThen(m_pcFile, false, std::move(then));
 }
 
 void Debugger::Attach()

@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include "core/FatalAssert.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,4 +59,14 @@ std::string TestConfigHome()
 {
     const char* home = getenv("XDG_CONFIG_HOME");
     return home ? home : "";
+}
+
+std::string ReportsOf(const std::function<void()>& run)
+{
+    ResetFatalAssertForTests();
+    testing::internal::CaptureStderr();
+    run();
+    std::string shown = testing::internal::GetCapturedStderr();
+    ResetFatalAssertForTests();
+    return shown;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the unit tests: temporary folders and whole-file reads and writes.
+#include <functional>
 #include <string>
 
 // A fresh directory under /tmp, removed with its contents when the object goes.
@@ -24,3 +25,8 @@ bool PathExists(const std::string& path);
 
 // The scratch config home that the test main set up for this process.
 std::string TestConfigHome();
+
+// What the run reported: message boxes in tests write their caption and text
+// to stderr. The reporting state is reset before and after, so that a report
+// the run repeats is shown again.
+std::string ReportsOf(const std::function<void()>& run);

@@ -17,6 +17,7 @@
 #include "gui/StatusBar.h"
 #include "gui/VScrollBar.h"
 #include "core/Clock.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/ConfigFile.h"
 #include "platform/FileDetails.h"
 #include "platform/FileHelpers.h"
@@ -316,7 +317,7 @@ int DocViewManager::OpenPath(const char* path, bool report, bool mayLoadInBackgr
         DocumentLoadJob* job = new DocumentLoadJob(fullPath, view->m_document->m_maxLoadBytes);
         size_t foregroundBytes = m_loadBytesPerSecond ? 0 : m_loadBytesPerFrame;
         if (mayLoadInBackground && !job->Advance(m_foregroundLoadSeconds, foregroundBytes)) {
-            m_loads.push_back(PendingLoad{view, job, -1, GetHighResTime()});
+            m_loads.push_back(PendingLoad{view, job, -1, GetHighResTime(), {}});
             ShowLoadProgress();
             return -1;
         }
@@ -324,7 +325,9 @@ int DocViewManager::OpenPath(const char* path, bool report, bool mayLoadInBackgr
         if (index < 0)
             return -1;
     }
-    if (g_windowManager)
+    // Raising the window asks the X server and waits for its answer: the files
+    // of the last run are opened before the window is first shown, without it.
+    if (g_windowManager && !m_openingMany && m_raiseOnOpen)
         g_windowManager->BringToFront();
     return index;
 }
@@ -355,6 +358,9 @@ static bool ReportMissingFolder(const FileDetails& details, const char* action)
     return true;
 }
 
+// The names of a command line: at start the window is new, and a later start's
+// hand-over raised the window before it came here, so that opening them asks
+// the X server for nothing more.
 int DocViewManager::OpenOrCreate(const char* path, bool mayLoadInBackground)
 {
     if (!path || !path[0])
@@ -362,8 +368,13 @@ int DocViewManager::OpenOrCreate(const char* path, bool mayLoadInBackground)
     FileDetails details;
     DetailsOfName(path, &details);
     const char* fullPath = details.GetFullPath();
-    if (FindByPath(fullPath) >= 0 || SystemGetFileKind(fullPath) != SystemKindMissing)
-        return OpenAndActivate(path, mayLoadInBackground);
+    if (FindByPath(fullPath) >= 0 || SystemGetFileKind(fullPath) != SystemKindMissing) {
+        bool raise = m_raiseOnOpen;
+        m_raiseOnOpen = false;
+        int index = OpenAndActivate(path, mayLoadInBackground);
+        m_raiseOnOpen = raise;
+        return index;
+    }
     if (ReportMissingFolder(details, "open"))
         return -1;
     DocView* view = NewView();
@@ -378,8 +389,6 @@ int DocViewManager::OpenOrCreate(const char* path, bool mayLoadInBackground)
     m_saveListPending = true;
     int index = InsertSorted(view);
     Activate(index);
-    if (g_windowManager)
-        g_windowManager->BringToFront();
     return index;
 }
 
@@ -416,7 +425,7 @@ int DocViewManager::InsertSorted(DocView* view)
 {
     m_replaceStartupDoc = false;
     int position = InsertPosition(view->m_document);
-    DocEntry* entry = new DocEntry{view, 0, view->m_document->GetPath()};
+    DocEntry* entry = new DocEntry{view, 0, view->m_document->GetPath(), std::string(), std::string()};
     m_docs.PutDataAtIndex(entry, position);
     m_byPath[entry->m_indexKey] = entry;
     if (position <= m_currentDoc)

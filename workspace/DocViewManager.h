@@ -11,14 +11,18 @@
 #include "gui/GuiWindow.h"
 #include "platform/FileOpenTarget.h"
 #include "platform/NamedLock.h"
+#include "workspace/DocEntryList.h"
 #include "workspace/FileListRow.h"
+#include "workspace/OpenContinuation.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class BackgroundFileWriter;
 class BlankWindow;
 class DocView;
 class FileDetails;
@@ -32,6 +36,10 @@ struct DocEntry {
     DocView* m_view;         // owned; the view owns its Document
     int m_stamp;             // activation stamp, 0 when never activated
     std::string m_indexKey;  // the path it is found by in m_byPath
+    // Its line in "opened_files.prj" up to the cursor line: the escaped path
+    // and ", ", made again only when the document's path changed.
+    std::string m_listPrefix;
+    std::string m_listPrefixPath;
 };
 
 class DocViewManager : public GuiWindow, public FileOpenTarget, public DocumentViewSource {
@@ -56,8 +64,16 @@ public:
     int OpenAndActivate(const char* path, bool mayLoadInBackground = false);
     // A name that does not exist yet becomes an empty document with that path,
     // created by its first save; its folder must exist (else a message and -1).
-    // Any other path goes to OpenAndActivate.
+    // Any other path goes to OpenAndActivate. For the names of a command line
+    // (at start, or handed over by a later start, which raised the window
+    // already): it does not bring the window to the front.
     int OpenOrCreate(const char* path, bool mayLoadInBackground = false);
+    // OpenOrCreate (create) or OpenAndActivate, loading in the background, then
+    // `then`: at once when the open ends at once, else when the load ends. A
+    // path already loading is not loaded twice: `then` waits for that load.
+    // Answers the index when the document is there at once, else -1
+    // (DocViewManagerLoading.cpp).
+    int OpenThen(const char* path, bool create, OpenContinuation then);
     void Activate(int index);
     void Select(int index);
     void NewUntitled();
@@ -75,7 +91,14 @@ public:
     int GetDocCount() { return m_docs.Size(); }
     int NthMostRecent(int n);
     bool LoadOpenFilesList();
+    // Writes the list of open files now and waits until it is on disk (at
+    // exit); true when it was written.
     bool SaveOpenFilesList();
+    // Hands the list of open files to the writer thread and returns at once
+    // (the frame's write after a change); a failure shows in a later frame.
+    void PostOpenFilesList();
+    // Waits until the lists handed over are on disk; true when the last write succeeded.
+    bool FlushOpenFilesList();
     void CloseAll();
     void CloseAllSelected();
     void CloseAllInFolder();
@@ -123,7 +146,7 @@ public:
     void Advance() override;
     void Render() override;
 
-    LinkedList<DocEntry*> m_docs;
+    DocEntryList m_docs;
     // Every entry by the path it had when it was put in the list (exact bytes).
     std::unordered_map<std::string, DocEntry*> m_byPath;
     LinkedList<FileListRow*> m_rows;
@@ -132,7 +155,7 @@ public:
     NamedLock m_pendingLock;
     bool m_replaceStartupDoc = false;
     bool m_saveListPending = false;
-    int m_listWrites = 0;  // times the list of open files was written
+    int m_listWrites = 0;  // times the list of open files was handed to its writer
     char* m_title;
     int m_stampCounter = 0;
     int m_cyclePos = 0;
@@ -199,9 +222,20 @@ private:
     Document* RowDocument(FileListRow* row);
 
     bool m_advancedThisFrame = false;
+    // Writes "opened_files.prj" off the frame loop; made with the first write.
+    std::unique_ptr<BackgroundFileWriter> m_listWriter;
+    // The list last handed to the writer, or read at start.
+    std::string m_listText;
+    bool m_listTextKnown = false;
+    // The status bar tells of list writes that failed on the writer thread.
+    void ReportListWriteFailures();
+    std::string OpenFilesListText();
+    std::string OpenFilesListPath() const;
     // While the files of the last run are reopened, rows and the view shown
     // are settled once at the end instead of for every document.
     bool m_openingMany = false;
+    // Whether an open brings the window to the front (not for command-line names).
+    bool m_raiseOnOpen = true;
 
 public:
     // Loads that outlast m_foregroundLoadSeconds go on a slice of time per
@@ -225,7 +259,11 @@ private:
         DocumentLoadJob* job;
         int shownPercent;
         double started;
+        std::vector<OpenContinuation> continuations;
     };
+    PendingLoad* FindLoad(const char* fullPath);
+    // Gives the load up: its continuations are told nothing was opened.
+    void DropLoad(PendingLoad& load);
     // What the load may read in this frame.
     size_t LoadBytesAllowed(const PendingLoad& load) const;
     std::vector<PendingLoad> m_loads;

@@ -13,6 +13,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/StackingContainer.h"
 #include "gui/StatusBar.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Clipboard.h"
 #include "platform/FileHelpers.h"
 #include "platform/InputManager.h"
@@ -270,6 +271,9 @@ bool DocViewManager::LoadOpenFilesList()
     // reopening n documents costs O(n log n) and not a walk of the rows for each.
     m_openingMany = true;
     DocEntry* last = nullptr;
+    // The list as this program would write what was read: when the documents
+    // give the same, the file holds it already and is not written again.
+    std::string readBack;
     while (reader.ReadLine()) {
         char* token = reader.NextToken();
         if (!token)
@@ -277,6 +281,9 @@ bool DocViewManager::LoadOpenFilesList()
         char* path = UnescapeListPath(token);
         char* number = reader.NextToken();
         int line = number ? atoi(number) : 0;
+        char* escaped = EscapeListPath(path);
+        readBack += std::string(escaped) + ", " + std::to_string(line) + "\n";
+        free(escaped);
         int index = OpenPath(path, false);
         free(path);
         if (index < 0)
@@ -286,6 +293,10 @@ bool DocViewManager::LoadOpenFilesList()
         GetDocument(index)->SetCursor(0, line < 0 ? 0 : line, false);
     }
     m_openingMany = false;
+    if (!m_listTextKnown) {
+        m_listText = readBack;
+        m_listTextKnown = true;
+    }
     RebuildRows();
     if (last) {
         int stamp = last->m_stamp;
@@ -296,35 +307,92 @@ bool DocViewManager::LoadOpenFilesList()
     return true;
 }
 
-bool DocViewManager::SaveOpenFilesList()
+std::string DocViewManager::OpenFilesListPath() const
 {
-    std::string text;
+    char* fileName = JoinPath(m_homeDirectory, kOpenFilesName);
+    std::string path = fileName;
+    free(fileName);
+    return path;
+}
+
+std::string DocViewManager::OpenFilesListText()
+{
     // Least recently used first, so the most recent is reopened last; one sort
     // for the whole list.
     std::vector<DocEntry*> order;
-    for (int i = 0; i < m_docs.Size(); ++i)
-        order.push_back(m_docs.GetData(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [](const DocEntry* a, const DocEntry* b) { return a->m_stamp < b->m_stamp; });
-    for (DocEntry* entry : order) {
+    order.reserve(static_cast<size_t>(m_docs.Size()));
+    size_t bytes = 0;
+    for (int i = 0; i < m_docs.Size(); ++i) {
+        DocEntry* entry = m_docs.GetData(i);
         Document* document = entry->m_view->m_document;
         if (document->m_fileDetails.GetDirectory()[0] == 0)
             continue;
-        char* escaped = EscapeListPath(document->GetPath());
-        char line[64];
-        snprintf(line, sizeof(line), ", %d\n", document->m_cursorY);
-        text += escaped;
-        text += line;
-        free(escaped);
+        // Escaping is done once per path, not at every write of the list.
+        if (entry->m_listPrefix.empty() || entry->m_listPrefixPath != document->GetPath()) {
+            char* escaped = EscapeListPath(document->GetPath());
+            entry->m_listPrefix = std::string(escaped) + ", ";
+            entry->m_listPrefixPath = document->GetPath();
+            free(escaped);
+        }
+        bytes += entry->m_listPrefix.size() + 12;
+        order.push_back(entry);
     }
-    char* fileName = JoinPath(m_homeDirectory, kOpenFilesName);
-    int error = 0;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DocEntry* a, const DocEntry* b) { return a->m_stamp < b->m_stamp; });
+    std::string text;
+    text.reserve(bytes);
+    for (DocEntry* entry : order) {
+        char line[16];
+        int length = snprintf(line, sizeof(line), "%d\n", entry->m_view->m_document->m_cursorY);
+        text += entry->m_listPrefix;
+        text.append(line, static_cast<size_t>(length));
+    }
+    return text;
+}
+
+// The list goes to the writer thread, which writes the latest one handed over
+// with the safe writer; the frame goes on without waiting for the disk.
+// A list equal to the one last handed over (or read at start) is not written
+// again: the file is written once per change, and an exit without one waits
+// for no disk.
+void DocViewManager::PostOpenFilesList()
+{
+    std::string text = OpenFilesListText();
+    if (m_listTextKnown && text == m_listText)
+        return;
+    if (!m_listWriter)
+        m_listWriter = std::make_unique<BackgroundFileWriter>();
     ++m_listWrites;
-    bool saved = WriteFileSafely(fileName, text.data(), text.size(), &error);
-    if (!saved && g_statusBar)
-        g_statusBar->ShowError("Couldn't save the list of open files %s: %s", fileName, FileErrorText(error));
-    free(fileName);
-    return saved;
+    m_listText = text;
+    m_listTextKnown = true;
+    m_listWriter->Post(OpenFilesListPath(), std::move(text));
+}
+
+bool DocViewManager::FlushOpenFilesList()
+{
+    if (!m_listWriter)
+        return true;
+    bool written = m_listWriter->Flush();
+    ReportListWriteFailures();
+    return written;
+}
+
+bool DocViewManager::SaveOpenFilesList()
+{
+    PostOpenFilesList();
+    return FlushOpenFilesList();
+}
+
+void DocViewManager::ReportListWriteFailures()
+{
+    std::string path;
+    int error = 0;
+    while (m_listWriter && m_listWriter->TakeFailure(&path, &error)) {
+        m_listTextKnown = false;  // the next list is written whatever it holds
+        if (g_statusBar)
+            g_statusBar->ShowError("Couldn't save the list of open files %s: %s", path.c_str(),
+                                   FileErrorText(error));
+    }
 }
 
 // ---- Every frame ----
@@ -354,9 +422,10 @@ void DocViewManager::CommitRecency()
 void DocViewManager::AdvanceFrameSteps()
 {
     if (m_saveListPending) {
-        SaveOpenFilesList();
+        PostOpenFilesList();
         m_saveListPending = false;
     }
+    ReportListWriteFailures();
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
     AdvanceLoads();
@@ -371,9 +440,10 @@ void DocViewManager::Advance()
     ProfileSection section("DocViewManager");
     m_advancedThisFrame = true;
     if (m_saveListPending) {
-        SaveOpenFilesList();
+        PostOpenFilesList();
         m_saveListPending = false;
     }
+    ReportListWriteFailures();
     m_leftDown = g_inputManager && g_inputManager->m_buttonClicked[MouseLeft];
     m_rightDown = g_inputManager && g_inputManager->m_buttonClicked[MouseRight];
     PromptSaveBeforeQuit();

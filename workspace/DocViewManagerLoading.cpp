@@ -3,7 +3,9 @@
 // which reads on for a slice of each frame, shows how far it got in the status
 // bar and opens the document once the file is read. Escape gives the loads up:
 // their views are deleted before any list, journal or recent-files entry is
-// made for them.
+// made for them. An opener that needs the document (to go to a place, to wait
+// for it to close) hands a continuation to OpenThen, which runs once the
+// document is in the list, or is told that nothing was opened.
 #include "workspace/DocViewManager.h"
 
 #include "document/DocView.h"
@@ -12,6 +14,7 @@
 #include "core/Clock.h"
 #include "gui/BlankWindow.h"
 #include "gui/StatusBar.h"
+#include "platform/FileDetails.h"
 #include "platform/InputManager.h"
 #include "platform/WindowManager.h"
 
@@ -19,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,7 +118,7 @@ void DocViewManager::AdvanceLoads()
         ShowLoadProgress();
         return;
     }
-    PendingLoad done = load;
+    PendingLoad done = std::move(load);
     m_loads.erase(m_loads.begin());
     std::string path = done.job->Path();
     int index = FinishOpen(done.view, done.job, true);
@@ -125,19 +130,73 @@ void DocViewManager::AdvanceLoads()
             g_statusBar->ShowMessage("Opened %s", FileNameOf(path.c_str()));
     }
     TraceLoad(index >= 0 ? "opened" : "failed", path.c_str());
+    // Each continuation finds the document again: an earlier one may have
+    // changed the list (closed a document, opened another).
+    for (const OpenContinuation& then : done.continuations) {
+        int now = index >= 0 ? FindByPath(path.c_str()) : -1;
+        if (now >= 0)
+            then.Loaded(now);
+        else
+            then.NotOpened();
+    }
     ShowLoadProgress();
+}
+
+DocViewManager::PendingLoad* DocViewManager::FindLoad(const char* fullPath)
+{
+    for (PendingLoad& load : m_loads)
+        if (strcmp(load.job->Path(), fullPath) == 0)
+            return &load;
+    return nullptr;
+}
+
+void DocViewManager::DropLoad(PendingLoad& load)
+{
+    TraceLoad("cancelled", load.job->Path());
+    delete load.job;
+    delete load.view;
+    load.job = nullptr;
+    load.view = nullptr;
+    for (const OpenContinuation& then : load.continuations)
+        then.NotOpened();
+}
+
+int DocViewManager::OpenThen(const char* path, bool create, OpenContinuation then)
+{
+    if (!path || !path[0]) {
+        then.NotOpened();
+        return -1;
+    }
+    FileDetails details;
+    DetailsOfName(path, &details);
+    std::string fullPath = details.GetFullPath();
+    if (PendingLoad* load = FindLoad(fullPath.c_str())) {
+        load->continuations.push_back(std::move(then));
+        return -1;
+    }
+    int index = create ? OpenOrCreate(path, true) : OpenAndActivate(path, true);
+    if (index >= 0) {
+        then.Loaded(index);
+        // The continuation may have moved the document.
+        return FindByPath(fullPath.c_str());
+    }
+    if (PendingLoad* load = FindLoad(fullPath.c_str()))
+        load->continuations.push_back(std::move(then));
+    else
+        then.NotOpened();
+    return -1;
 }
 
 void DocViewManager::CancelLoads()
 {
     if (m_loads.empty())
         return;
-    for (PendingLoad& load : m_loads) {
-        TraceLoad("cancelled", load.job->Path());
-        delete load.job;
-        delete load.view;
-    }
+    // The continuations may open files (and so start loads) of their own:
+    // only the loads given up here are dropped.
+    std::vector<PendingLoad> loads = std::move(m_loads);
     m_loads.clear();
+    for (PendingLoad& load : loads)
+        DropLoad(load);
     if (g_statusBar)
         g_statusBar->ShowMessage("Loading cancelled");
 }

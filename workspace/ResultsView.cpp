@@ -401,18 +401,27 @@ void ResultsView::ShowResult(int index)
             open = false;
         }
     }
-    if (open && manager.OpenAndActivate(path) == -1) {
-        if (g_statusBar)
-            g_statusBar->ShowError("Couldn't open file to show search result: %s", path);
+    // A large file may load from the frame loop: the line is shown once it is in.
+    auto showLine = [resultLine](int) {
+        DocView* view = g_docViewManager->CurrentView();
+        if (!view)
+            return;
+        view->GetDocument()->SetCursor(0, resultLine, false);
+        view->SetScrollMargin(0.3f);
+    };
+    if (!open) {
         std::free(path);
+        showLine(docIndex);
         return;
     }
+    OpenContinuation then;
+    then.loaded = showLine;
+    then.notOpened = [failed = std::string(path)] {
+        if (g_statusBar)
+            g_statusBar->ShowError("Couldn't open file to show search result: %s", failed.c_str());
+    };
+    manager.OpenThen(path, false, std::move(then));
     std::free(path);
-    DocView* view = manager.CurrentView();
-    if (!view)
-        return;
-    view->GetDocument()->SetCursor(0, resultLine, false);
-    view->SetScrollMargin(0.3f);
 }
 
 void ResultsView::NextResult()

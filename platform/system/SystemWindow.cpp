@@ -15,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,8 @@ std::string g_currentText;
 // The surface last presented to and whether it still holds what was presented.
 SDL_Surface* g_presentedSurface = nullptr;
 bool g_surfaceCurrent = false;
+// Whether a frame was put on the X window without the surface (the first one).
+bool g_presentedDirectly = false;
 // The arrival time of the event being translated, in seconds of GetHighResTime.
 double g_eventTime = 0.0;
 // Waits on X that ended with nothing, in a row since the last arrival. After
@@ -211,6 +215,20 @@ void Translate(const SDL_Event& event)
     }
 }
 
+// Maps a new block in with one call rather than one fault per page as it is
+// first written: about half the cost. Only advice: older systems skip it.
+void Prefault(void* pixels, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    uintptr_t start = reinterpret_cast<uintptr_t>(pixels) & ~static_cast<uintptr_t>(4095);
+    madvise(reinterpret_cast<void*>(start), size + (reinterpret_cast<uintptr_t>(pixels) - start),
+            MADV_POPULATE_WRITE);
+#else
+    (void)pixels;
+    (void)size;
+#endif
+}
+
 bool ProgramOnPath(const char* name)
 {
     const char* path = getenv("PATH");
@@ -242,6 +260,44 @@ bool SkipSessionBusLaunch()
     return !ProgramOnPath("dbus-launch");
 }
 
+// The folder of the program's caches: $XDG_CACHE_HOME, or ~/.cache.
+std::string CacheFolder()
+{
+    const char* cache = getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return cache;
+    const char* home = getenv("HOME");
+    return home && *home ? std::string(home) + "/.cache" : std::string();
+}
+
+// When SDL opens the input method, libX11 reads the keyboard's compose table:
+// half a megabyte of text in a UTF-8 locale, about half of SDL's start. Given
+// a folder of the user's own, it keeps the table there ready-made and maps it
+// in on later starts (it checks that the table's file has not changed). Used
+// only while SDL starts and when the user named no folder; libX11 keeps no
+// such cache for root. True when the variable was set.
+bool UseComposeCache()
+{
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    const char* display = getenv("DISPLAY");
+    if (getenv("XCOMPOSECACHE") || geteuid() == 0 || (driver && strcmp(driver, "x11") != 0) || !display ||
+        !*display)
+        return false;
+    std::string base = CacheFolder();
+    if (base.empty())
+        return false;
+    std::string folder = base + "/Vellix";
+    mkdir(base.c_str(), 0700);
+    mkdir(folder.c_str(), 0700);
+    folder += "/compose";
+    mkdir(folder.c_str(), 0700);
+    struct stat details;
+    if (stat(folder.c_str(), &details) != 0 || !S_ISDIR(details.st_mode))
+        return false;
+    setenv("XCOMPOSECACHE", folder.c_str(), 1);
+    return true;
+}
+
 }  // namespace
 
 bool SystemVideoInit()
@@ -260,9 +316,12 @@ bool SystemVideoInit()
     bool noSessionBus = SkipSessionBusLaunch();
     if (noSessionBus)
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    bool composeCache = UseComposeCache();
     int started = SDL_Init(SDL_INIT_VIDEO);
     if (noSessionBus)
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (composeCache)
+        unsetenv("XCOMPOSECACHE");  // programs started from the editor do as they would
     if (started != 0) {
         fprintf(stderr, "Vellix: SDL video could not start: %s\n", SDL_GetError());
         return false;
@@ -306,6 +365,8 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
         SystemSetMessageBoxOwner(nullptr);
         SDL_DestroyWindow(g_window);
     }
+    g_presentedSurface = nullptr;
+    g_presentedDirectly = false;
     g_window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!g_window) {
         fprintf(stderr, "Vellix: the window could not be created: %s\n", SDL_GetError());
@@ -322,6 +383,12 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
 bool SystemHasWindow()
 {
     return g_window != nullptr;
+}
+
+void SystemSetWindowSize(int width, int height)
+{
+    if (g_window)
+        SDL_SetWindowSize(g_window, width, height);
 }
 
 void SystemShowWindow()
@@ -346,9 +413,22 @@ void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
 {
     if (!g_window)
         return;
+    // The first frame goes straight to the X window: making the window surface
+    // (shared memory, filled page by page) and waiting for the server to copy
+    // it would hold the first sight of the window back. Later frames use the
+    // surface, which takes changed parts cheaply.
+    SystemRect whole{0, 0, width, height};
+    if (!g_presentedSurface && !g_presentedDirectly &&
+        SystemXPutRects(g_window, const_cast<uint32_t*>(pixels), pitch * 4, width, height, &whole, 1)) {
+        g_presentedDirectly = true;
+        g_surfaceCurrent = false;
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(g_window);
     if (!target)
         return;
+    if (target != g_presentedSurface)
+        Prefault(target->pixels, static_cast<size_t>(target->pitch) * target->h);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                                              pitch * 4, SDL_PIXELFORMAT_RGB888);
     if (!source)

@@ -20,6 +20,8 @@ SystemRect SystemDesktopRect();
 // Creates the resizable, hidden window; its X11 class is the title.
 bool SystemCreateWindow(const char* title, int x, int y, int width, int height);
 bool SystemHasWindow();
+// The client size of the window (before it is shown: its first size).
+void SystemSetWindowSize(int width, int height);
 void SystemShowWindow();
 // Pixels are 0xAARRGGBB, top row first.
 void SystemSetWindowIcon(const uint32_t* pixels, int width, int height);

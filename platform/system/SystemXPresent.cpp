@@ -6,6 +6,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The X window of the SDL window, with a GC and whether its visual is 24-bit
@@ -34,13 +36,20 @@ XTarget& TargetOf(SDL_Window* sdlWindow)
     target = XTarget();
     target.display = info.info.x11.display;
     target.window = info.info.x11.window;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(target.display, target.window, &attributes))
-        return target;
-    target.visual = attributes.visual;
-    target.usable = attributes.depth == 24 && attributes.visual->red_mask == 0xff0000 &&
-                    attributes.visual->green_mask == 0xff00 && attributes.visual->blue_mask == 0xff &&
-                    ImageByteOrder(target.display) == LSBFirst;
+    // SDL makes its windows with the screen's default visual unless told to use
+    // another: then the connection already knows it, without asking the server.
+    Visual* visual = DefaultVisual(target.display, DefaultScreen(target.display));
+    int depth = DefaultDepth(target.display, DefaultScreen(target.display));
+    if (getenv("SDL_VIDEO_X11_VISUALID")) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(target.display, target.window, &attributes))
+            return target;
+        visual = attributes.visual;
+        depth = attributes.depth;
+    }
+    target.visual = visual;
+    target.usable = depth == 24 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+                    visual->blue_mask == 0xff && ImageByteOrder(target.display) == LSBFirst;
     if (target.usable)
         target.gc = XCreateGC(target.display, target.window, 0, nullptr);
     target.usable = target.usable && target.gc;

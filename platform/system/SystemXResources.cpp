@@ -1,5 +1,9 @@
 #include "platform/system/SystemXResources.h"
 
+#include "platform/system/SystemWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -24,6 +28,14 @@ char* SystemReadXResources()
 {
     if (!DrawsOnX())
         return nullptr;
+    // The window's own connection read them as it opened: no second one.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = static_cast<SDL_Window*>(SystemWindowHandle());
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        const char* text = XResourceManagerString(info.info.x11.display);
+        return text ? strdup(text) : nullptr;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;

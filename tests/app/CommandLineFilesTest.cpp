@@ -2,13 +2,11 @@
 // start: the place of the cursor, names that do not exist yet, and the callers
 // that wait for their documents to close.
 #include "../workspace/WorkspaceTestSupport.h"
+#include "WaitingCaller.h"
 
 #include "app/CommandLineFiles.h"
 #include "gui/StatusBar.h"
-#include "platform/system/SystemInstanceSocket.h"
 #include "workspace/DocumentStatusSource.h"
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -139,24 +137,6 @@ TEST_F(WorkspaceTest, SavingIntoAFolderThatWentAwayNamesItAndWritesNothing)
 }
 
 namespace {
-
-// Both ends of a connection, the instance's end handed to the opener as a
-// waiting caller's connection.
-struct WaitingCaller {
-    int caller = -1;
-    int instance = -1;
-    WaitingCaller()
-    {
-        int pair[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
-            caller = pair[0];
-            instance = pair[1];
-        }
-    }
-    ~WaitingCaller() { SystemSocketClose(caller); }
-    // The instance answered or went.
-    bool LetGo() const { return SystemSocketWaitReadable(caller, 0); }
-};
 
 HandOverFile Waiting(const std::string& path)
 {

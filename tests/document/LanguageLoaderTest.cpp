@@ -15,17 +15,6 @@ namespace {
 
 const std::string kSyntaxDir = std::string(VELLIX_SOURCE_DIR) + "/data/syntax";
 
-// What the run reported (message boxes write caption and text to stderr).
-std::string Reports(const std::function<void()>& run)
-{
-    ResetFatalAssertForTests();
-    testing::internal::CaptureStderr();
-    run();
-    std::string shown = testing::internal::GetCapturedStderr();
-    ResetFatalAssertForTests();
-    return shown;
-}
-
 class LanguageLoader : public testing::Test {
 protected:
     ~LanguageLoader() override { m_list.EmptyAndDelete(); }
@@ -37,7 +26,7 @@ protected:
         std::string path = m_dir.File(name);
         WriteFile(path, text);
         HighlighterLanguage* language = nullptr;
-        std::string shown = Reports([&] { language = ReadSyntaxFile(path.c_str()); });
+        std::string shown = ReportsOf([&] { language = ReadSyntaxFile(path.c_str()); });
         m_list.PutDataAtEnd(language);
         if (reports)
             *reports = shown;
@@ -170,7 +159,7 @@ TEST_F(LanguageLoader, MissingFileIsReportedAndGivesAnEmptyLanguage)
 {
     std::string path = m_dir.File("absent.syntax");
     HighlighterLanguage* language = nullptr;
-    std::string reports = Reports([&] { language = ReadSyntaxFile(path.c_str()); });
+    std::string reports = ReportsOf([&] { language = ReadSyntaxFile(path.c_str()); });
     m_list.PutDataAtEnd(language);
     EXPECT_NE(reports.find("Couldn't open syntax file '" + path + "' for reading"), std::string::npos);
     EXPECT_STREQ(language->m_name, "Unknown");
@@ -185,7 +174,7 @@ TEST_F(LanguageLoader, DirectoryIsReadInListingOrderAndTheFirstMatchWins)
     WriteFile(m_dir.File("a.syntax"), "LanguageName First\nFilenamePattern *.h\nFilenamePattern *.a\n");
     CreateDirectories(m_dir.File("sub").c_str());
     WriteFile(m_dir.File("sub/c.syntax"), "LanguageName Nested\nFilenamePattern *.h\n");
-    std::string reports = Reports([&] { LoadLanguagesFromDirectory(m_dir.Path().c_str(), &m_list); });
+    std::string reports = ReportsOf([&] { LoadLanguagesFromDirectory(m_dir.Path().c_str(), &m_list); });
     EXPECT_EQ(reports, "");
     ASSERT_EQ(m_list.Size(), 2);
     EXPECT_STREQ(m_list.GetData(0)->m_name, "First");
@@ -199,7 +188,7 @@ TEST_F(LanguageLoader, DirectoryIsReadInListingOrderAndTheFirstMatchWins)
 TEST_F(LanguageLoader, MissingDirectoryGivesNoLanguagesAndNoReport)
 {
     std::string reports =
-        Reports([&] { LoadLanguagesFromDirectory(m_dir.File("nowhere").c_str(), &m_list); });
+        ReportsOf([&] { LoadLanguagesFromDirectory(m_dir.File("nowhere").c_str(), &m_list); });
     EXPECT_EQ(reports, "");
     EXPECT_EQ(m_list.Size(), 0);
 }
@@ -238,7 +227,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_list = new LanguageList();
-        s_reports = Reports([] {
+        s_reports = ReportsOf([] {
             LoadLanguagesFromDirectory(kSyntaxDir.c_str(), s_list);
             s_failures = FatalAssertFailureCount();
         });

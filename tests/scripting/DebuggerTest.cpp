@@ -269,3 +269,28 @@ TEST_F(DebuggerTest, WithoutAScriptSideNothingRuns)
     EXPECT_EQ(StatusField(), "Paused") << "no IsRunning answers: not running";
     m_script = new FakeScript;  // for TearDown
 }
+
+// A position in a large file that is not open yet: the file loads from the
+// frame loop and the cursor lands on the line once it is in.
+TEST_F(DebuggerTest, APositionInALargeFileIsShownOnceItIsLoaded)
+{
+    m_dvm->m_foregroundLoadSeconds = 0.0;
+    m_dvm->m_loadBytesPerFrame = 64 * 1024;
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "int line_" + std::to_string(i) + ";\n";
+    std::string path = MakeFile("src/big.c", text);
+    m_script->answers["IsRunning"] = "0";
+    m_script->answers["GetPc"] = path + "@30000";
+    Do("Attach");
+    ASSERT_TRUE(m_dvm->IsLoading());
+    // A step to the same place while the file loads waits for the same load.
+    Do("Step");
+    int before = m_dvm->GetDocCount();
+    for (int frames = 0; m_dvm->IsLoading() && frames < 1000; ++frames)
+        Frame();
+    ASSERT_EQ(CurrentPath(), path);
+    EXPECT_EQ(m_dvm->GetDocCount(), before + 1);
+    EXPECT_EQ(m_dvm->GetDocument(m_dvm->m_currentDoc)->m_cursorY, 30000);
+    EXPECT_EQ(Arrow(), path + "@30000");
+}

@@ -18,14 +18,9 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        // Every open goes on from the frame loop, a piece of 64 KB a frame.
-        m_dvm->m_foregroundLoadSeconds = 0.0;
-        m_dvm->m_loadBytesPerFrame = 64 * 1024;
-        std::string text;
-        for (int i = 0; text.size() < 1000000; ++i)
-            text += "line " + std::to_string(i) + "\n";
-        m_path = MakeFile("big.txt", text);
-        m_text = text;
+        LoadEveryOpenInPieces();
+        m_text = NumberedLines(1000000);
+        m_path = MakeFile("big.txt", m_text);
     }
 
     // Frames until the load is over; answers how many it took.

@@ -105,3 +105,36 @@ TEST_F(WorkspaceTest, TheOpenFilesListIsWrittenOnceForAHundredDocumentsOpenedTog
     for (int i = 0; i < 100; ++i)
         EXPECT_NE(text.str().find("/many/doc" + std::to_string(i) + ".txt, 0\n"), std::string::npos) << i;
 }
+
+// The list read at start is not written again while the documents give the
+// same list (also at exit); a change writes it once; a list whose lines the
+// documents do not give back (a file gone) is written at the first frame.
+TEST_F(WorkspaceTest, TheOpenFilesListIsWrittenOnlyWhenItChanges)
+{
+    std::string a = MakeFile("a.txt", "one\ntwo\nthree\n");
+    std::string b = MakeFile("b.txt", "one\n");
+    std::string listPath = m_home.File(DocViewManager::kOpenFilesName);
+    Restart();
+    WriteFile(listPath, a + ", 2\n" + b + ",0\n");
+    ASSERT_TRUE(m_dvm->LoadOpenFilesList());
+    ASSERT_EQ(m_dvm->GetDocCount(), 2);
+    int before = m_dvm->m_listWrites;
+    Frame();
+    EXPECT_TRUE(m_dvm->SaveOpenFilesList());
+    EXPECT_EQ(m_dvm->m_listWrites, before);
+    EXPECT_EQ(ReadFile(listPath), a + ", 2\n" + b + ",0\n");  // as the user left it
+    std::string c = MakeFile("c.txt", "one\n");
+    ASSERT_GE(m_dvm->OpenAndActivate(c.c_str()), 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_dvm->m_listWrites, before + 1);
+    EXPECT_EQ(ReadFile(listPath), a + ", 2\n" + b + ", 0\n" + c + ", 0\n");
+
+    Restart();
+    WriteFile(listPath, a + ", 0\n" + m_files.File("gone.txt") + ", 0\n");
+    ASSERT_TRUE(m_dvm->LoadOpenFilesList());
+    before = m_dvm->m_listWrites;
+    Frame();
+    EXPECT_EQ(m_dvm->m_listWrites, before + 1);
+    EXPECT_EQ(ReadFile(listPath), a + ", 0\n");
+}

@@ -177,6 +177,66 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalRowCases,
                                          InsertCase{{"Dir/a.txt", "dir2/b.txt", "Dir/B.txt", "dir/c.txt"}},
                                          InsertCase{{"q.txt", "p/q.txt", "a.txt", "p/a.txt", "z.txt"}}));
 
+// Many documents in several folders (names differing in letter case too),
+// opened in a shuffled order and then closed in another: after every step the
+// list is sorted, every document is found by its path at its place, and the
+// rows are the ones a rebuild gives.
+class ManyDocumentsTest : public FileListPanelTest {
+protected:
+    std::vector<std::string> RowState()
+    {
+        std::vector<std::string> state;
+        for (int i = 0; i < m_dvm->m_rows.Size(); ++i) {
+            FileListRow* row = m_dvm->m_rows.GetData(i);
+            state.push_back(std::string(row->m_text) + "|" + std::to_string(row->m_docIndex) + "|" +
+                            std::to_string(row->m_y) + "|" + (row->m_selected ? "s" : ""));
+        }
+        return state;
+    }
+};
+
+TEST_F(ManyDocumentsTest, ManyOpensAndClosesKeepTheListInOrder)
+{
+    const char* folders[] = {"src", "Src2", "docs", "a/b", "A/c"};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 120; ++i) {
+        std::string name = std::string(folders[(i * 7) % 5]) + "/" + (i % 3 ? "f" : "F") +
+                           std::to_string(i * 37 % 101) + "_" + std::to_string(i) + ".txt";
+        paths.push_back(MakeFile(name));
+    }
+    auto checkOrder = [&](const std::string& step) {
+        for (int i = 0; i + 1 < m_dvm->GetDocCount(); ++i) {
+            FileDetails& a = m_dvm->GetDocument(i)->m_fileDetails;
+            FileDetails& b = m_dvm->GetDocument(i + 1)->m_fileDetails;
+            int byFolder = CompareNoCase(a.GetDirectory(), b.GetDirectory());
+            ASSERT_TRUE(byFolder < 0 ||
+                        (byFolder == 0 && CompareNoCase(a.GetFileName(), b.GetFileName()) <= 0))
+                << "out of order at " << i << " after " << step;
+        }
+        for (int i = 0; i < m_dvm->GetDocCount(); ++i)
+            ASSERT_EQ(m_dvm->FindByPath(m_dvm->GetDocument(i)->GetPath()), i) << step;
+        std::vector<std::string> incremental = RowState();
+        m_dvm->RebuildRows();
+        ASSERT_EQ(incremental, RowState()) << step;
+    };
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const std::string& path = paths[(k * 53) % paths.size()];
+        ASSERT_GE(m_dvm->OpenAndActivate(path.c_str()), 0) << path;
+        checkOrder("opening " + path);
+    }
+    ASSERT_EQ(m_dvm->GetDocCount(), static_cast<int>(paths.size()));
+    for (size_t k = 0; k < paths.size(); k += 2) {
+        const std::string& path = paths[(k * 29) % paths.size()];
+        int index = m_dvm->FindByPath(path.c_str());
+        if (index < 0)
+            continue;
+        ASSERT_TRUE(m_dvm->Close(index, true)) << path;
+        m_dvm->RebuildRows();
+        checkOrder("closing " + path);
+        EXPECT_EQ(m_dvm->FindByPath(path.c_str()), -1) << path;
+    }
+}
+
 TEST(PathLabelTest, ShortensLeadingComponentsNeverTheLast)
 {
     struct Case {

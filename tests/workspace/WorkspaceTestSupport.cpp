@@ -87,6 +87,10 @@ void WorkspaceTest::Frame()
     g_advanceTime = 0.05;
     m_gui->Advance();
     AdvanceDocViewManagerWhenHidden();
+    // The list of open files is written on the writer's thread: tests read it
+    // once the frame's write is done.
+    if (m_dvm)
+        m_dvm->FlushOpenFilesList();
 }
 
 void WorkspaceTest::Click(int x, int y, bool right)
@@ -112,4 +116,18 @@ void WorkspaceTest::Restart()
     delete m_dvm;
     m_dvm = InstallDocViewManager(m_home.Path().c_str());
     Frame();
+}
+
+void WorkspaceTest::LoadEveryOpenInPieces()
+{
+    m_dvm->m_foregroundLoadSeconds = 0.0;
+    m_dvm->m_loadBytesPerFrame = 64 * 1024;
+}
+
+std::string WorkspaceTest::NumberedLines(size_t bytes, int first, const char* tail)
+{
+    std::string text;
+    for (int i = first; text.size() < bytes; ++i)
+        text += "line " + std::to_string(i) + tail + "\n";
+    return text;
 }

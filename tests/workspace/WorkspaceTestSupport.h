@@ -39,6 +39,12 @@ protected:
     void Click(int x, int y, bool right = false);
     // A fresh manager in place of the current one, as at the next start.
     void Restart();
+    // Every open not finished at once goes on from the frame loop, a piece of
+    // 64 KB a frame.
+    void LoadEveryOpenInPieces();
+    // Lines "line N" followed by `tail`, numbered from `first`, until the text
+    // holds at least `bytes` bytes.
+    static std::string NumberedLines(size_t bytes, int first = 0, const char* tail = "");
 
     TempDir m_files;
     DocViewManager* m_dvm = nullptr;
