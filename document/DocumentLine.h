@@ -26,7 +26,8 @@ struct DocumentLine {
     // A line of `length` bytes (at least kLargeCapacity) that owns them from
     // now on: their whole pages move into the line, the others are copied, and
     // the bytes' old place must not be read again. Null when the pages cannot
-    // move; the bytes are then left as they were.
+    // move; the bytes are then left as they were. The byte after them
+    // (which ends every loaded line) is read too.
     static DocumentLine* TakeOver(char* bytes, int length, int capacity);
     static void Destroy(DocumentLine* line);
     // Makes room for `extra` more bytes; the line may move, so the result replaces it.

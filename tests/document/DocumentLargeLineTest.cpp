@@ -41,9 +41,9 @@ std::string LineBytes(int length, unsigned seed)
 bool PagesCanMove()
 {
     static const bool kCan = [] {
-        std::vector<char> bytes(3 << 20, 'x');
-        DocumentLine* line = DocumentLine::TakeOver(bytes.data(), static_cast<int>(bytes.size()),
-                                                    static_cast<int>(bytes.size()) + 16);
+        const int length = 3 << 20;
+        std::vector<char> bytes(length + 1, 'x');  // a loaded line's bytes are followed by one more
+        DocumentLine* line = DocumentLine::TakeOver(bytes.data(), length, length + 16);
         if (line)
             DocumentLine::Destroy(line);
         return line != nullptr;
