@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -183,20 +184,30 @@ void HighlighterLanguage::SetDelimiter(TokenKind kind, const char* text)
     *slot = NewToken(kind, text);
 }
 
+// One match record per thread serves every pattern: a record made for each
+// match would also allocate the matcher's working memory each time, which
+// costs more than the match when thousands of documents are opened.
 bool HighlighterLanguage::DoesPatternMatchFilename(const char* name)
 {
-    pcre2_match_data* match = pcre2_match_data_create(1, nullptr);
-    bool found = false;
-    for (int i = 0; i < m_patterns.Size() && !found; ++i) {
-        int result = pcre2_match(m_patterns.GetData(i), reinterpret_cast<PCRE2_SPTR>(name), strlen(name), 0,
-                                 0, match, nullptr);
-        if (result <= 0 && result != PCRE2_ERROR_NOMATCH)
+    thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> match(
+        pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
+    PCRE2_SIZE length = strlen(name);
+    for (auto* node = m_patterns.First(); node; node = node->next) {
+        int result =
+            pcre2_match(node->data, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0, match.get(), nullptr);
+        if (result > 0)
+            return true;
+        if (result != PCRE2_ERROR_NOMATCH)
             DebugOut("HighlighterLanguage::DoesPatternMatchFilename regular expression matching error %d\n",
                      result);
-        found = result > 0;
     }
-    pcre2_match_data_free(match);
-    return found;
+    return false;
+}
+
+void HighlighterLanguage::CompilePatternsToMachineCode()
+{
+    for (auto* node = m_patterns.First(); node; node = node->next)
+        pcre2_jit_compile(node->data, PCRE2_JIT_COMPLETE);  // nothing without JIT support
 }
 
 bool HighlighterLanguage::IsSeparator(char c)

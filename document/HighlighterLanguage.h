@@ -36,6 +36,9 @@ public:
 
     // Whether one of the patterns matches the file name (no directory part).
     bool DoesPatternMatchFilename(const char* name);
+    // Compiles the file-name patterns to machine code (where the system
+    // allows it): each match is then several times faster.
+    void CompilePatternsToMachineCode();
 
     // The token that starts at byte `pos` of a line of `length` bytes, or null.
     // Number and string results share one record that the next call overwrites.

@@ -7,14 +7,10 @@
 #include "platform/ResourceManager.h"
 #include "platform/TextReader.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -244,40 +240,21 @@ namespace {
 // for a start with a few files.
 const int kLookupsBeforeCompiling = 256;
 
-void CompilePatternsToMachineCode(LanguageList& list)
-{
-    for (LanguageList::Node* node = list.First(); node; node = node->next) {
-        LinkedList<pcre2_code*>& patterns = node->data->m_patterns;
-        for (LinkedList<pcre2_code*>::Node* pattern = patterns.First(); pattern; pattern = pattern->next)
-            pcre2_jit_compile(pattern->data, PCRE2_JIT_COMPLETE);  // nothing without JIT support
-    }
-}
-
 }  // namespace
 
-// Every pattern of every language is tried in list order through one match
-// record that lives as long as the thread: a record made for each match would
-// also allocate the matcher's working memory for each of them. Languages are
-// chosen on the GUI thread only, so compiling the patterns there is safe.
+// Languages are chosen on the GUI thread only, so compiling their patterns
+// there is safe.
 HighlighterLanguage* FindLanguageByFilename(LanguageList& list, const char* path)
 {
-    thread_local std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> match(
-        pcre2_match_data_create(1, nullptr), pcre2_match_data_free);
     static std::atomic<int> lookups{0};
-    if (++lookups == kLookupsBeforeCompiling)
-        CompilePatternsToMachineCode(list);
+    if (++lookups == kLookupsBeforeCompiling) {
+        for (LanguageList::Node* node = list.First(); node; node = node->next)
+            node->data->CompilePatternsToMachineCode();
+    }
     const char* name = LastComponent(path);
-    PCRE2_SIZE length = strlen(name);
     for (LanguageList::Node* node = list.First(); node; node = node->next) {
-        LinkedList<pcre2_code*>& patterns = node->data->m_patterns;
-        for (LinkedList<pcre2_code*>::Node* pattern = patterns.First(); pattern; pattern = pattern->next) {
-            int result = pcre2_match(pattern->data, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0,
-                                     match.get(), nullptr);
-            if (result > 0)
-                return node->data;
-            if (result != PCRE2_ERROR_NOMATCH)
-                DebugOut("FindLanguageByFilename: regular expression matching error %d\n", result);
-        }
+        if (node->data->DoesPatternMatchFilename(name))
+            return node->data;
     }
     return nullptr;
 }

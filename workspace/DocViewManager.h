@@ -229,6 +229,8 @@ private:
     bool m_listTextKnown = false;
     // The status bar tells of list writes that failed on the writer thread.
     void ReportListWriteFailures();
+    // A frame's part: the list handed over when it changed, failures told.
+    void PostPendingOpenFilesList();
     std::string OpenFilesListText();
     std::string OpenFilesListPath() const;
     // While the files of the last run are reopened, rows and the view shown

@@ -383,6 +383,15 @@ bool DocViewManager::SaveOpenFilesList()
     return FlushOpenFilesList();
 }
 
+void DocViewManager::PostPendingOpenFilesList()
+{
+    if (m_saveListPending) {
+        PostOpenFilesList();
+        m_saveListPending = false;
+    }
+    ReportListWriteFailures();
+}
+
 void DocViewManager::ReportListWriteFailures()
 {
     std::string path;
@@ -421,11 +430,7 @@ void DocViewManager::CommitRecency()
 
 void DocViewManager::AdvanceFrameSteps()
 {
-    if (m_saveListPending) {
-        PostOpenFilesList();
-        m_saveListPending = false;
-    }
-    ReportListWriteFailures();
+    PostPendingOpenFilesList();
     PromptSaveBeforeQuit();
     AdvanceOpenDocs();
     AdvanceLoads();
@@ -439,11 +444,7 @@ void DocViewManager::Advance()
 {
     ProfileSection section("DocViewManager");
     m_advancedThisFrame = true;
-    if (m_saveListPending) {
-        PostOpenFilesList();
-        m_saveListPending = false;
-    }
-    ReportListWriteFailures();
+    PostPendingOpenFilesList();
     m_leftDown = g_inputManager && g_inputManager->m_buttonClicked[MouseLeft];
     m_rightDown = g_inputManager && g_inputManager->m_buttonClicked[MouseRight];
     PromptSaveBeforeQuit();
