@@ -40,7 +40,7 @@ char* SystemAllocateLargeBlock(size_t size)
 
 // Maps one large page more than needed and gives back what lies before the
 // first aligned address and after the block.
-char* SystemMapTouchedBlock(size_t size)
+char* SystemMapAlignedBlock(size_t size)
 {
     size_t rounded = SystemMappedBlockSize(size);
     if (rounded == 0 || rounded < size)
@@ -55,10 +55,17 @@ char* SystemMapTouchedBlock(size_t size)
     char* end = start + rounded + kLargePage;
     if (end > block + rounded)
         munmap(block + rounded, static_cast<size_t>(end - (block + rounded)));
-    // Both are advice: on a system without large pages, or one too old to
-    // populate, the pages come on first touch as usual.
+    // Only advice: without large pages the block works all the same.
     madvise(block, rounded, MADV_HUGEPAGE);
-    madvise(block, rounded, MADV_POPULATE_WRITE);
+    return block;
+}
+
+char* SystemMapTouchedBlock(size_t size)
+{
+    char* block = SystemMapAlignedBlock(size);
+    // Advice too: a system too old to populate brings the pages on first touch.
+    if (block)
+        madvise(block, SystemMappedBlockSize(size), MADV_POPULATE_WRITE);
     return block;
 }
 

@@ -15,6 +15,10 @@ inline size_t SystemMappedBlockSize(size_t size)
 {
     return (size + kSystemLargePage - 1) / kSystemLargePage * kSystemLargePage;
 }
+// A block aligned and advised for large pages, its pages brought in as they
+// are first touched; fresh, it reads as zeros. Null when there is not enough
+// memory.
+char* SystemMapAlignedBlock(size_t size);
 // A block that is about to be written all over: aligned and advised for
 // large pages, and touched up front in one call, so that filling it costs no
 // fault per page. Null when there is not enough memory.
