@@ -328,6 +328,8 @@ int WindowManager::WindowProcedure(const WindowMessage& message)
     using Type = WindowMessageType;
     switch (message.type) {
     case Type::Move:
+        // The frame is known once the window manager has framed the window.
+        SystemGetWindowFrame(&m_border, &m_caption);
         m_left = message.x - m_border;
         m_top = message.y - (m_caption + m_border);
         return 0;

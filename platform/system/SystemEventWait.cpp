@@ -29,7 +29,7 @@ Display* DisplayOf(SDL_Window* window)
 
 }  // namespace
 
-SystemWaitResult SystemWaitOnX(SDL_Window* window, int wakeFd, int milliseconds)
+SystemWaitResult SystemWaitOnX(SDL_Window* window, int wakeFd, int otherFd, int milliseconds)
 {
     Display* display = DisplayOf(window);
     if (!display)
@@ -38,8 +38,8 @@ SystemWaitResult SystemWaitOnX(SDL_Window* window, int wakeFd, int milliseconds)
     // (events read with a reply wait in Xlib's queue, not on the socket).
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(display) > 0)
         return SystemWaitResult::Arrived;
-    pollfd waiting[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    int ready = poll(waiting, wakeFd >= 0 ? 2 : 1, milliseconds < 0 ? -1 : milliseconds);
+    pollfd waiting[3] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}, {otherFd, POLLIN, 0}};
+    int ready = poll(waiting, 3, milliseconds < 0 ? -1 : milliseconds);
     if (ready < 0)
         return errno == EINTR ? SystemWaitResult::Arrived : SystemWaitResult::TimedOut;
     if (ready > 0 && wakeFd >= 0 && (waiting[1].revents & POLLIN)) {

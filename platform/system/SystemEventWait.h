@@ -12,6 +12,6 @@ enum class SystemWaitResult {
 };
 
 // Sleeps until the window's X connection has input, `wakeFd` (an eventfd, or
-// -1) is written, or `milliseconds` pass (negative: no limit). Requests still
-// buffered are sent first.
-SystemWaitResult SystemWaitOnX(SDL_Window* window, int wakeFd, int milliseconds);
+// -1) is written, `otherFd` (another descriptor, or -1) can be read, or
+// `milliseconds` pass (negative: no limit). Requests still buffered are sent first.
+SystemWaitResult SystemWaitOnX(SDL_Window* window, int wakeFd, int otherFd, int milliseconds);

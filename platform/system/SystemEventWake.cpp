@@ -15,17 +15,31 @@ std::atomic<bool> g_wakePending{false};
 // Written with each wake event, for a wait that polls the system itself.
 std::atomic<int> g_wakeFd{-1};
 
+void WriteWakeFd()
+{
+    uint64_t one = 1;
+    int fd = g_wakeFd.load();
+    if (fd >= 0)
+        while (write(fd, &one, sizeof(one)) < 0 && errno == EINTR) {
+        }
+}
+
 }  // namespace
+
+void SystemOpenWakeFd()
+{
+    if (g_wakeFd.load() < 0)
+        g_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 void SystemRegisterWakeEvent()
 {
+    SystemOpenWakeFd();
     if (g_wakeEventType.load() != 0)
         return;
     Uint32 type = SDL_RegisterEvents(1);
     if (type != static_cast<Uint32>(-1))
         g_wakeEventType = type;
-    if (g_wakeFd.load() < 0)
-        g_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 int SystemWakeEventFd()
@@ -41,7 +55,11 @@ uint32_t SystemWakeEventType()
 void SystemWakeEventLoop()
 {
     uint32_t type = g_wakeEventType.load();
-    if (type == 0 || g_wakePending.exchange(true))
+    if (type == 0) {
+        WriteWakeFd();
+        return;
+    }
+    if (g_wakePending.exchange(true))
         return;
     SDL_Event event;
     SDL_zero(event);
@@ -50,11 +68,7 @@ void SystemWakeEventLoop()
         g_wakePending = false;
         return;
     }
-    uint64_t one = 1;
-    int fd = g_wakeFd.load();
-    if (fd >= 0)
-        while (write(fd, &one, sizeof(one)) < 0 && errno == EINTR) {
-        }
+    WriteWakeFd();
 }
 
 void SystemWakeEventTaken()

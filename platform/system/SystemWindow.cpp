@@ -1,14 +1,18 @@
 #include "platform/system/SystemWindow.h"
 
 #include "core/Clock.h"
+#include "core/StartUp.h"
 #include "platform/system/SystemEventWait.h"
 #include "platform/system/SystemEventWake.h"
 #include "platform/system/SystemKeys.h"
 #include "platform/system/SystemMessageBox.h"
+#include "platform/system/SystemSdlLibrary.h"
 #include "platform/system/SystemWindowClass.h"
 #include "platform/system/SystemXPresent.h"
+#include "platform/system/SystemXWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,17 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 SDL_Cursor* g_cursors[4] = {};
+// On X11 the window is first the program's own (SystemXWindow) and SDL takes
+// it over after the first frame: true from the window's making until then.
+bool g_ownXWindow = false;
+// What the program asked of its own window, compared with what SDL finds.
+int g_askedWidth = 0;
+int g_askedHeight = 0;
+int g_minimumWidth = 0;
+int g_minimumHeight = 0;
+bool g_askedMaximised = false;
+// SDL's X connection once it has taken the own window over.
+Display* g_sdlDisplay = nullptr;
 
 struct QueuedMessage {
     WindowMessage message;
@@ -298,12 +313,16 @@ bool UseComposeCache()
     return true;
 }
 
-}  // namespace
-
-bool SystemVideoInit()
+// Opens SDL and starts its video.
+bool StartSdlVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    std::string error;
+    if (!LoadSdlLibrary(&error)) {
+        fprintf(stderr, "Vellix: %s\n", error.c_str());
+        return false;
+    }
     // The X11 class of the window (WM_CLASS), read by SDL when it creates the window.
     setenv("SDL_VIDEO_X11_WMCLASS", "Vellix", 0);
     // The back buffer is drawn in software and copied whole: the plain window
@@ -341,8 +360,83 @@ bool SystemVideoInit()
     return true;
 }
 
+// What every new SDL window gets: the default cursor, dropped files, text input
+// and ownership of message boxes.
+void PrepareSdlWindow()
+{
+    g_cursorShape = -1;
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
+    SystemSetMessageBoxOwner(g_window);
+}
+
+// SDL takes the program's own X window over. It reads the window's place and
+// size as they are now; what the window manager changed since the window was
+// asked for is reported as the messages SDL would have sent.
+void TakeOverOwnWindow()
+{
+    g_ownXWindow = false;
+    if (!StartSdlVideo())
+        exit(1);
+    g_window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(SystemXWindowId()));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!g_window || !SDL_GetWindowWMInfo(g_window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        fprintf(stderr, "Vellix: SDL could not take the window over: %s\n", SDL_GetError());
+        exit(1);
+    }
+    g_sdlDisplay = info.info.x11.display;
+    SystemXPassOn(g_sdlDisplay);  // what came before the take-over
+    SDL_SetWindowResizable(g_window, SDL_TRUE);
+    if (g_minimumWidth > 0)
+        SDL_SetWindowMinimumSize(g_window, g_minimumWidth, g_minimumHeight);
+    PrepareSdlWindow();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_window, &width, &height);
+    if (width != g_askedWidth || height != g_askedHeight)
+        Queue(WindowMessageType::Size, 0, width, height);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(g_window, &x, &y);
+    Queue(WindowMessageType::Move, 0, x, y);
+    g_surfaceCurrent = false;
+    Queue(WindowMessageType::Exposed);
+    TraceStartStep("SDL took the window over");
+}
+
+// SDL for a call that needs it: on the program's own window, SDL takes it over
+// first. False when there is no SDL window.
+bool SdlReady()
+{
+    if (g_ownXWindow)
+        TakeOverOwnWindow();
+    return g_window != nullptr;
+}
+
+// The other X connection a wait watches: the own window's, which still
+// receives what is sent to the client that made the window.
+int OwnConnectionFd()
+{
+    return SystemXDisplay() ? SystemXConnectionFd() : -1;
+}
+
+}  // namespace
+
+bool SystemVideoInit()
+{
+    if (g_ownXWindow || SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // On X11 SDL is opened once the first frame is on screen.
+    if (SystemXOpen()) {
+        SystemOpenWakeFd();
+        return true;
+    }
+    return StartSdlVideo();
+}
+
 SystemRect SystemDesktopRect()
 {
+    if (SystemXDisplay() && !g_window)
+        return SystemXDesktopRect();
     SystemRect rect;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 || SDL_GetDisplayBounds(0, &bounds) == 0) {
@@ -361,6 +455,17 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
 {
     if (!SystemVideoInit())
         return false;
+    g_presentedDirectly = false;
+    g_askedWidth = width;
+    g_askedHeight = height;
+    if (SystemXDisplay() && !g_window && !g_ownXWindow) {
+        g_ownXWindow = SystemXCreateWindow(title, x, y, width, height);
+        if (!g_ownXWindow)
+            fprintf(stderr, "Vellix: the window could not be created\n");
+        return g_ownXWindow;
+    }
+    if (!SdlReady() && !StartSdlVideo())
+        return false;
     if (g_window) {
         SystemSetMessageBoxOwner(nullptr);
         SDL_DestroyWindow(g_window);
@@ -373,32 +478,39 @@ bool SystemCreateWindow(const char* title, int x, int y, int width, int height)
         return false;
     }
     SystemSetWindowClass(g_window);  // before the window is shown, as window managers expect
-    g_cursorShape = -1;              // a new window shows the default cursor
-    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-    SDL_StartTextInput();
-    SystemSetMessageBoxOwner(g_window);
+    PrepareSdlWindow();
     return true;
 }
 
 bool SystemHasWindow()
 {
-    return g_window != nullptr;
+    return g_window != nullptr || g_ownXWindow;
 }
 
 void SystemSetWindowSize(int width, int height)
 {
-    if (g_window)
+    g_askedWidth = width;
+    g_askedHeight = height;
+    if (g_ownXWindow)
+        SystemXSetWindowSize(width, height);
+    else if (g_window)
         SDL_SetWindowSize(g_window, width, height);
 }
 
 void SystemShowWindow()
 {
-    if (g_window)
+    if (g_ownXWindow)
+        SystemXShowWindow();
+    else if (g_window)
         SDL_ShowWindow(g_window);
 }
 
 void SystemSetWindowIcon(const uint32_t* pixels, int width, int height)
 {
+    if (g_ownXWindow) {
+        SystemXSetIcon(pixels, width, height);
+        return;
+    }
     if (!g_window)
         return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
@@ -411,6 +523,13 @@ void SystemSetWindowIcon(const uint32_t* pixels, int width, int height)
 
 void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
 {
+    if (g_ownXWindow) {
+        if (SystemXPresent(pixels, pitch, width, height)) {
+            g_presentedDirectly = true;
+            return;
+        }
+        TakeOverOwnWindow();  // a screen that takes other pixels: SDL converts them
+    }
     if (!g_window)
         return;
     // The first frame goes straight to the X window: making the window surface
@@ -445,6 +564,8 @@ void SystemPresent(const uint32_t* pixels, int pitch, int width, int height)
 bool SystemPresentRects(const uint32_t* pixels, int pitch, int width, int height, const SystemRect* rects,
                         int count)
 {
+    if (g_ownXWindow)
+        return false;  // presented whole
     if (!g_window)
         return true;
     SDL_Surface* target = SDL_GetWindowSurface(g_window);
@@ -495,11 +616,25 @@ bool NextSdlEvent(SDL_Event* event)
     return SDL_PollEvent(event) != 0;
 }
 
+// SDL takes the own window over once the first frame is on it; until then
+// there is nothing to poll.
+bool ReadyToPoll()
+{
+    if (g_ownXWindow && g_presentedDirectly)
+        TakeOverOwnWindow();
+    if (g_ownXWindow)
+        return false;
+    if (g_sdlDisplay && SystemXPassOn(g_sdlDisplay))
+        g_quietWaits = 0;
+    return true;
+}
+
 bool SystemPollMessage(WindowMessage* message)
 {
     SDL_Event event;
-    while (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && NextSdlEvent(&event))
-        Translate(event);
+    if (g_queue.empty() && ReadyToPoll())
+        while (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && NextSdlEvent(&event))
+            Translate(event);
     if (g_queue.empty())
         return false;
     g_currentText = g_queue.front().text;
@@ -512,10 +647,13 @@ bool SystemPollMessage(WindowMessage* message)
 
 void SystemWaitForEvent(int milliseconds)
 {
+    if (!ReadyToPoll() && g_ownXWindow)
+        return;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (!g_queue.empty())
             return;
-        SystemWaitResult waited = SystemWaitOnX(g_window, SystemWakeEventFd(), milliseconds);
+        SystemWaitResult waited =
+            SystemWaitOnX(g_window, SystemWakeEventFd(), OwnConnectionFd(), milliseconds);
         if (waited != SystemWaitResult::NotOnX) {
             g_quietWaits = waited == SystemWaitResult::TimedOut ? g_quietWaits + 1 : 0;
             return;
@@ -532,18 +670,29 @@ void SystemWaitForEvent(int milliseconds)
 
 void SystemSetWindowTitle(const char* title)
 {
-    if (g_window)
+    if (g_ownXWindow)
+        SystemXSetTitle(title);
+    else if (g_window)
         SDL_SetWindowTitle(g_window, title);
 }
 
 void SystemSetWindowMinimumSize(int width, int height)
 {
-    if (g_window)
+    g_minimumWidth = width;
+    g_minimumHeight = height;
+    if (g_ownXWindow)
+        SystemXSetMinimumSize(width, height);
+    else if (g_window)
         SDL_SetWindowMinimumSize(g_window, width, height);
 }
 
 void SystemMaximiseWindow(bool maximise)
 {
+    g_askedMaximised = maximise;
+    if (g_ownXWindow) {
+        SystemXMaximise(maximise);
+        return;
+    }
     if (!g_window)
         return;
     if (maximise)
@@ -554,18 +703,22 @@ void SystemMaximiseWindow(bool maximise)
 
 bool SystemIsWindowMaximised()
 {
+    if (g_ownXWindow)
+        return g_askedMaximised;
     return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 void SystemRaiseWindow()
 {
-    if (!g_window)
+    if (!SdlReady())
         return;
     if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED)
         SDL_RestoreWindow(g_window);
     SDL_RaiseWindow(g_window);
 }
 
+// The own window's place and the pointer's are not asked for: they only
+// decide the cursor's shape, which is set once SDL has the window.
 void SystemGetWindowPosition(int* x, int* y)
 {
     *x = *y = 0;
@@ -576,7 +729,9 @@ void SystemGetWindowPosition(int* x, int* y)
 void SystemGetWindowFrame(int* border, int* caption)
 {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (g_window && SDL_GetWindowBordersSize(g_window, &top, &left, &bottom, &right) == 0) {
+    // The own window's frame is not known before the window manager has framed
+    // it: SDL reads it once it has taken the window over.
+    if (!g_ownXWindow && g_window && SDL_GetWindowBordersSize(g_window, &top, &left, &bottom, &right) == 0) {
         *border = left;
         *caption = top > left ? top - left : 0;
         return;
@@ -587,13 +742,15 @@ void SystemGetWindowFrame(int* border, int* caption)
 
 void SystemCaptureMouse(bool capture)
 {
-    if (g_window)
+    if (SdlReady())
         SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 void SystemGetGlobalMouse(int* x, int* y)
 {
-    SDL_GetGlobalMouseState(x, y);
+    *x = *y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_GetGlobalMouseState(x, y);
 }
 
 void SystemSetCursor(int shape)
@@ -612,6 +769,7 @@ void SystemSetCursor(int shape)
 
 char* SystemGetClipboardText()
 {
+    SdlReady();
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText())
         return nullptr;
     char* text = SDL_GetClipboardText();
@@ -624,6 +782,7 @@ char* SystemGetClipboardText()
 
 bool SystemSetClipboardText(const char* text)
 {
+    SdlReady();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     return SDL_SetClipboardText(text) == 0;
@@ -631,6 +790,7 @@ bool SystemSetClipboardText(const char* text)
 
 char* SystemGetPrimarySelectionText()
 {
+    SdlReady();
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasPrimarySelectionText())
         return nullptr;
     char* text = SDL_GetPrimarySelectionText();
@@ -643,6 +803,7 @@ char* SystemGetPrimarySelectionText()
 
 bool SystemSetPrimarySelectionText(const char* text)
 {
+    SdlReady();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     return SDL_SetPrimarySelectionText(text) == 0;

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The X window of the SDL window, with a GC and whether its visual is 24-bit
-// RGB in 32-bit little-endian pixels, found once per window.
+// An X window with a GC and whether its visual is 24-bit RGB in 32-bit
+// little-endian pixels, found once per window.
 struct XTarget {
     Display* display = nullptr;
     Window window = 0;
@@ -20,48 +20,42 @@ struct XTarget {
     bool usable = false;
 };
 
-XTarget& TargetOf(SDL_Window* sdlWindow)
+XTarget& TargetOf(Display* display, Window window)
 {
     static XTarget target;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
-        target.usable = false;
+    if (target.display == display && target.window == window)
         return target;
-    }
-    if (target.display == info.info.x11.display && target.window == info.info.x11.window)
-        return target;
-    if (target.gc && target.display == info.info.x11.display)
+    if (target.gc && target.display == display)
         XFreeGC(target.display, target.gc);
     target = XTarget();
-    target.display = info.info.x11.display;
-    target.window = info.info.x11.window;
-    // SDL makes its windows with the screen's default visual unless told to use
-    // another: then the connection already knows it, without asking the server.
-    Visual* visual = DefaultVisual(target.display, DefaultScreen(target.display));
-    int depth = DefaultDepth(target.display, DefaultScreen(target.display));
+    target.display = display;
+    target.window = window;
+    // Windows are made with the screen's default visual unless SDL is told to
+    // use another: then the connection already knows it, without asking the server.
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    int depth = DefaultDepth(display, DefaultScreen(display));
     if (getenv("SDL_VIDEO_X11_VISUALID")) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(target.display, target.window, &attributes))
+        if (!XGetWindowAttributes(display, window, &attributes))
             return target;
         visual = attributes.visual;
         depth = attributes.depth;
     }
     target.visual = visual;
     target.usable = depth == 24 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
-                    visual->blue_mask == 0xff && ImageByteOrder(target.display) == LSBFirst;
+                    visual->blue_mask == 0xff && ImageByteOrder(display) == LSBFirst;
     if (target.usable)
-        target.gc = XCreateGC(target.display, target.window, 0, nullptr);
+        target.gc = XCreateGC(display, window, 0, nullptr);
     target.usable = target.usable && target.gc;
     return target;
 }
 
 }  // namespace
 
-bool SystemXPutRects(SDL_Window* window, uint32_t* pixels, int pitch, int width, int height,
-                     const SystemRect* rects, int count)
+bool SystemXPutRectsOn(Display* display, unsigned long window, uint32_t* pixels, int pitch, int width,
+                       int height, const SystemRect* rects, int count)
 {
-    XTarget& target = TargetOf(window);
+    XTarget& target = TargetOf(display, window);
     if (!target.usable)
         return false;
     XImage* image =
@@ -76,4 +70,15 @@ bool SystemXPutRects(SDL_Window* window, uint32_t* pixels, int pitch, int width,
     XDestroyImage(image);
     XFlush(target.display);
     return true;
+}
+
+bool SystemXPutRects(SDL_Window* window, uint32_t* pixels, int pitch, int width, int height,
+                     const SystemRect* rects, int count)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return SystemXPutRectsOn(info.info.x11.display, info.info.x11.window, pixels, pitch, width, height, rects,
+                             count);
 }

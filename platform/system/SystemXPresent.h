@@ -8,6 +8,7 @@
 
 struct SDL_Window;
 struct SystemRect;
+typedef struct _XDisplay Display;
 
 // Sends the rectangles of the image (0x00RRGGBB pixels, `pitch` bytes a row,
 // `width` x `height`) to the window and flushes them without waiting. False,
@@ -15,3 +16,7 @@ struct SystemRect;
 // those pixels as they are: the caller presents through SDL.
 bool SystemXPutRects(SDL_Window* window, uint32_t* pixels, int pitch, int width, int height,
                      const SystemRect* rects, int count);
+// The same for an X window of the connection `display` (made with the screen's
+// default visual).
+bool SystemXPutRectsOn(Display* display, unsigned long window, uint32_t* pixels, int pitch, int width,
+                       int height, const SystemRect* rects, int count);

@@ -1,6 +1,7 @@
 #include "platform/system/SystemXResources.h"
 
 #include "platform/system/SystemWindow.h"
+#include "platform/system/SystemXWindow.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -29,6 +30,10 @@ char* SystemReadXResources()
     if (!DrawsOnX())
         return nullptr;
     // The window's own connection read them as it opened: no second one.
+    if (Display* own = SystemXDisplay()) {
+        const char* text = XResourceManagerString(own);
+        return text ? strdup(text) : nullptr;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     SDL_Window* window = static_cast<SDL_Window*>(SystemWindowHandle());
