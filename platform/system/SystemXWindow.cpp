@@ -16,6 +16,8 @@
 
 namespace {
 
+// Interned in one request as the connection opens; WM_PROTOCOLS is among them
+// so that setting the window's protocols asks the server nothing more.
 enum AtomIndex {
     kWmProtocols,
     kWmDeleteWindow,
@@ -282,13 +284,20 @@ bool SystemXPassOn(Display* sdlDisplay)
     TakeEvents();
     if (g_held.empty())
         return false;
-    // Put back at the head of SDL's queue, newest first, so that SDL reads them
-    // oldest first and before what its own connection brings later.
-    for (size_t i = g_held.size(); i-- > 0;) {
-        g_held[i].xany.display = sdlDisplay;
-        XPutBackEvent(sdlDisplay, &g_held[i]);
+    for (XEvent& event : g_held)
+        event.xany.display = sdlDisplay;
+    // Xlib puts events back only at the head of a queue. What SDL has not read
+    // yet (events passed on earlier among them) is taken out and goes back
+    // first, so that SDL reads everything in the order it came.
+    std::vector<XEvent> ordered;
+    for (int queued = XEventsQueued(sdlDisplay, QueuedAlready); queued > 0; --queued) {
+        ordered.emplace_back();
+        XNextEvent(sdlDisplay, &ordered.back());
     }
+    ordered.insert(ordered.end(), g_held.begin(), g_held.end());
     g_held.clear();
+    for (size_t i = ordered.size(); i-- > 0;)
+        XPutBackEvent(sdlDisplay, &ordered[i]);
     return true;
 }
 

@@ -37,9 +37,9 @@ bool SystemXPresent(const uint32_t* pixels, int pitch, int width, int height);
 
 // The window's input stays selected on this connection (SDL selects none on a
 // window it takes over, and only one client may take a window's buttons):
-// everything it reads is passed on to SDL's connection, oldest first and
-// ahead of what SDL reads itself, and the main loop's wait watches both
-// connections. True when anything was passed on.
+// everything it reads is passed on to the end of SDL's queue, in the order it
+// came, and the main loop's wait watches both connections. True when anything
+// was passed on.
 bool SystemXPassOn(Display* sdlDisplay);
 // The connection's descriptor, which a wait watches as well; -1 when not open.
 int SystemXConnectionFd();

@@ -177,6 +177,15 @@ TEST(SystemXWindow, DrawsTheFirstFrameThenPassesEveryEventOnToSdlOnce)
     EXPECT_EQ(IndexOfKey(later, 40), -1);
     EXPECT_EQ(g_errors, 0);
 
+    // What SDL has not read yet stays ahead of what is passed on after it.
+    SendKey(manager, window, 41);
+    ASSERT_TRUE(PassedOn(sdl));
+    SendKey(manager, window, 42);
+    ASSERT_TRUE(PassedOn(sdl));
+    std::vector<XEvent> unread = TakeQueued(sdl);
+    ASSERT_GE(IndexOfKey(unread, 41), 0);
+    EXPECT_GT(IndexOfKey(unread, 42), IndexOfKey(unread, 41));
+
     // The close request goes to the window's maker, which passes it on.
     XEvent close = {};
     close.xclient.type = ClientMessage;
