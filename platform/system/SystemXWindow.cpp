@@ -102,6 +102,8 @@ void TakeEvents()
 // then the server drops what is drawn into it.
 void WaitForMap(int milliseconds)
 {
+    if (!g_mapRequested)
+        return;
     int fd = ConnectionNumber(g_display);
     for (int waited = 0; !g_mapped && waited < milliseconds; waited += 10) {
         TakeEvents();
@@ -228,9 +230,9 @@ void SystemXSetTitle(const char* title)
 {
     if (!g_window)
         return;
+    // Both names in UTF-8, as SDL sets them.
     SetUtf8Property(g_atoms[kNetWmName], title);
-    // The plain name is for window managers that know no other; Latin-1 there.
-    XStoreName(g_display, g_window, title);
+    SetUtf8Property(XA_WM_NAME, title);
 }
 
 void SystemXShowWindow()

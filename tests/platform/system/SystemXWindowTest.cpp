@@ -92,6 +92,24 @@ void SendKey(Display* sender, Window window, unsigned keycode)
     XSync(sender, False);
 }
 
+// A window property of type UTF8_STRING, empty when it has another type.
+std::string Utf8Property(Display* display, Window window, const char* name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        format == 8 && data)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    return text;
+}
+
 // Passes on what reaches the own connection within a few seconds: the server
 // writes an event to this client after the sender's request has returned.
 bool PassedOn(Display* sdl)
@@ -124,7 +142,8 @@ TEST(SystemXWindow, DrawsTheFirstFrameThenPassesEveryEventOnToSdlOnce)
     XSetErrorHandler(CountError);
 
     ASSERT_TRUE(SystemXOpen());
-    ASSERT_TRUE(SystemXCreateWindow("Vellix test", 10, 20, 64, 48));
+    const char* title = "Vellix - [r\xc3\xa9sum\xc3\xa9.txt]";
+    ASSERT_TRUE(SystemXCreateWindow(title, 10, 20, 64, 48));
     Window window = SystemXWindowId();
     SystemXShowWindow();
     std::vector<uint32_t> frame(64 * 48, 0x123456);
@@ -149,6 +168,8 @@ TEST(SystemXWindow, DrawsTheFirstFrameThenPassesEveryEventOnToSdlOnce)
     EXPECT_STREQ(hint.res_class, "Vellix");
     XFree(hint.res_name);
     XFree(hint.res_class);
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+        EXPECT_EQ(Utf8Property(manager, window, name), title) << name;
 
     // Keys that come before the take-over are read on the own connection and
     // reach SDL's in their order, after the window's map.
