@@ -289,10 +289,11 @@ bool SystemXPassOn(Display* sdlDisplay)
     for (XEvent& event : g_held)
         event.xany.display = sdlDisplay;
     // Xlib puts events back only at the head of a queue. What SDL has not read
-    // yet (events passed on earlier among them) is taken out and goes back
-    // first, so that SDL reads everything in the order it came.
+    // yet (events passed on earlier, and what its own connection has received
+    // by now, such as a new keyboard map that a passed key needs) is taken out
+    // and goes back first, so that SDL reads everything in the order it came.
     std::vector<XEvent> ordered;
-    for (int queued = XEventsQueued(sdlDisplay, QueuedAlready); queued > 0; --queued) {
+    for (int queued = XEventsQueued(sdlDisplay, QueuedAfterReading); queued > 0; --queued) {
         ordered.emplace_back();
         XNextEvent(sdlDisplay, &ordered.back());
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -206,6 +207,22 @@ TEST(SystemXWindow, DrawsTheFirstFrameThenPassesEveryEventOnToSdlOnce)
     std::vector<XEvent> unread = TakeQueued(sdl);
     ASSERT_GE(IndexOfKey(unread, 41), 0);
     EXPECT_GT(IndexOfKey(unread, 42), IndexOfKey(unread, 41));
+
+    // What reached SDL's connection by itself before (here a change on the
+    // root window; at run time the keyboard map that a key then needs) stays
+    // ahead of what is passed on after it.
+    XSelectInput(sdl, DefaultRootWindow(sdl), PropertyChangeMask);
+    XSync(sdl, False);
+    long value = 1;
+    XChangeProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "VELLIX_TEST", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+    SendKey(manager, window, 43);
+    ASSERT_TRUE(PassedOn(sdl));
+    XEvent next;
+    XNextEvent(sdl, &next);
+    EXPECT_EQ(next.type, PropertyNotify);
+    XSelectInput(sdl, DefaultRootWindow(sdl), NoEventMask);
+    EXPECT_GE(IndexOfKey(TakeQueued(sdl), 43), 0);
 
     // The close request goes to the window's maker, which passes it on.
     XEvent close = {};
