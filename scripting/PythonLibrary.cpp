@@ -85,9 +85,7 @@ struct PythonFunctions {
 };
 
 PythonFunctions g_python;
-enum class LoadState { NotTried, Loaded, Failed };
-LoadState g_loadState = LoadState::NotTried;
-std::string g_loadError;
+SystemLibraryLoad g_load;
 
 bool FindFunctions(void* library, std::string* error)
 {
@@ -113,7 +111,7 @@ bool FindFunctions(void* library, std::string* error)
 // an internal failure, since every start goes through LoadPythonLibrary first.
 const PythonFunctions& Python()
 {
-    if (g_loadState != LoadState::Loaded) {
+    if (!g_load.Loaded()) {
         std::string error;
         if (!LoadPythonLibrary(&error)) {
             FatalAssert(false, error.c_str());
@@ -159,18 +157,12 @@ const char* PythonLibraryName()
 
 bool LoadPythonLibrary(std::string* error)
 {
-    if (g_loadState == LoadState::NotTried) {
-        // The library the program was built against first, then whichever the
-        // dynamic linker finds by name.
-        std::string path = std::string(VELLIX_PYTHON_LIBDIR) + "/" + PythonLibraryName();
-        void* library = VELLIX_PYTHON_LIBDIR[0] ? SystemOpenLibrary(path.c_str(), &g_loadError) : nullptr;
-        if (!library)
-            library = SystemOpenLibrary(PythonLibraryName(), &g_loadError);
-        g_loadState = library && FindFunctions(library, &g_loadError) ? LoadState::Loaded : LoadState::Failed;
-    }
-    if (error)
-        *error = g_loadState == LoadState::Loaded ? std::string() : g_loadError;
-    return g_loadState == LoadState::Loaded;
+    // The library the program was built against first, then whichever the
+    // dynamic linker finds by name.
+    std::string path = std::string(VELLIX_PYTHON_LIBDIR) + "/" + PythonLibraryName();
+    return SystemLoadLibraryOnce(&g_load,
+                                 {VELLIX_PYTHON_LIBDIR[0] ? path.c_str() : nullptr, PythonLibraryName()},
+                                 FindFunctions, error);
 }
 
 PyObject* PythonNone()

@@ -24,3 +24,19 @@ void* SystemLibrarySymbol(void* library, const char* symbol, std::string* error)
     }
     return address;
 }
+
+bool SystemLoadLibraryOnce(SystemLibraryLoad* load, std::initializer_list<const char*> names,
+                           bool (*find)(void* library, std::string* error), std::string* error)
+{
+    if (load->state == SystemLibraryLoad::State::NotTried) {
+        void* library = nullptr;
+        for (const char* name : names)
+            if (name && !library)
+                library = SystemOpenLibrary(name, &load->error);
+        load->state = library && find(library, &load->error) ? SystemLibraryLoad::State::Loaded
+                                                             : SystemLibraryLoad::State::Failed;
+    }
+    if (error)
+        *error = load->Loaded() ? std::string() : load->error;
+    return load->Loaded();
+}

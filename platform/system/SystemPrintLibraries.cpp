@@ -66,15 +66,8 @@ struct PrintFunctions {
 
 PrintFunctions g_print;
 
-enum class LoadState { NotTried, Loaded, Failed };
-
-// One library: opened once, its result kept.
-struct LibraryLoad {
-    LoadState state = LoadState::NotTried;
-    std::string error;
-};
-LibraryLoad g_cairo;
-LibraryLoad g_cups;
+SystemLibraryLoad g_cairo;
+SystemLibraryLoad g_cups;
 
 #define VELLIX_PRINT_FIND(name)                                                                              \
     g_print.name = reinterpret_cast<decltype(g_print.name)>(SystemLibrarySymbol(library, #name, error));     \
@@ -94,17 +87,6 @@ bool FindCups(void* library, std::string* error)
 }
 
 #undef VELLIX_PRINT_FIND
-
-bool LoadOnce(LibraryLoad* load, const char* name, bool (*find)(void*, std::string*), std::string* error)
-{
-    if (load->state == LoadState::NotTried) {
-        void* library = SystemOpenLibrary(name, &load->error);
-        load->state = library && find(library, &load->error) ? LoadState::Loaded : LoadState::Failed;
-    }
-    if (error)
-        *error = load->state == LoadState::Loaded ? std::string() : load->error;
-    return load->state == LoadState::Loaded;
-}
 
 // Every entry of SystemPrinter loads the library it needs first, so a call
 // that finds it missing is an internal failure.
@@ -132,12 +114,12 @@ const PrintFunctions& Cups()
 
 bool SystemLoadCairo(std::string* error)
 {
-    return LoadOnce(&g_cairo, "libcairo.so.2", FindCairo, error);
+    return SystemLoadLibraryOnce(&g_cairo, {"libcairo.so.2"}, FindCairo, error);
 }
 
 bool SystemLoadCups(std::string* error)
 {
-    return LoadOnce(&g_cups, "libcups.so.2", FindCups, error);
+    return SystemLoadLibraryOnce(&g_cups, {"libcups.so.2"}, FindCups, error);
 }
 
 // The entry points of both libraries, each passing the call on.

@@ -82,9 +82,7 @@ struct SdlFunctions {
 };
 
 SdlFunctions g_sdl;
-enum class LoadState { NotTried, Loaded, Failed };
-LoadState g_loadState = LoadState::NotTried;
-std::string g_loadError;
+SystemLibraryLoad g_load;
 
 bool FindFunctions(void* library, std::string* error)
 {
@@ -102,7 +100,7 @@ bool FindFunctions(void* library, std::string* error)
 // later is an internal failure.
 const SdlFunctions& Sdl()
 {
-    if (g_loadState != LoadState::Loaded) {
+    if (!g_load.Loaded()) {
         std::string error;
         if (!LoadSdlLibrary(&error)) {
             FatalAssert(false, error.c_str());
@@ -116,18 +114,12 @@ const SdlFunctions& Sdl()
 
 bool LoadSdlLibrary(std::string* error)
 {
-    if (g_loadState == LoadState::NotTried) {
-        void* library = SystemOpenLibrary("libSDL2-2.0.so.0", &g_loadError);
-        g_loadState = library && FindFunctions(library, &g_loadError) ? LoadState::Loaded : LoadState::Failed;
-    }
-    if (error)
-        *error = g_loadState == LoadState::Loaded ? std::string() : g_loadError;
-    return g_loadState == LoadState::Loaded;
+    return SystemLoadLibraryOnce(&g_load, {"libSDL2-2.0.so.0"}, FindFunctions, error);
 }
 
 bool SdlLibraryLoaded()
 {
-    return g_loadState == LoadState::Loaded;
+    return g_load.Loaded();
 }
 
 // Before SDL is opened nothing of it has started: asking does not open it.

@@ -647,8 +647,8 @@ bool SystemPollMessage(WindowMessage* message)
 
 void SystemWaitForEvent(int milliseconds)
 {
-    if (!ReadyToPoll() && g_ownXWindow)
-        return;
+    if (!ReadyToPoll())
+        return;  // the own window before its first frame: nothing to wait for
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (!g_queue.empty())
             return;
